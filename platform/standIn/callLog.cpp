@@ -1,0 +1,114 @@
+#include "standIn/callLog.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+namespace nStandIn {
+
+namespace {
+
+thread_local int tInternalDepth = 0;
+
+struct tRecorder {
+    std::mutex mutex;
+    std::vector<tCallRecord> records;
+};
+
+tRecorder& recorder()
+{
+    static tRecorder* instance = [] {
+        tInternalScope internal;
+        return new tRecorder;
+    }();
+    return *instance;
+}
+
+constinit std::atomic<bool> gRecording{false};
+
+constexpr unsigned kKinds = static_cast<unsigned>(tFailKind::count_);
+// 0: no failure armed; otherwise the number of calls left until the one that fails.
+constinit std::array<std::atomic<unsigned>, kKinds> gFailCountdown{};
+constinit std::array<std::atomic<bool>, kKinds> gFailEvery{};
+constinit std::array<std::atomic<unsigned>, kKinds> gCalls{};
+
+} // namespace
+
+tInternalScope::tInternalScope() { ++tInternalDepth; }
+tInternalScope::~tInternalScope() { --tInternalDepth; }
+bool tInternalScope::active() { return tInternalDepth > 0; }
+
+void startRecording()
+{
+    tInternalScope internal;
+    std::lock_guard<std::mutex> guard(recorder().mutex);
+    recorder().records.clear();
+    gRecording.store(true);
+}
+
+void stopRecording() { gRecording.store(false); }
+bool isRecording() { return gRecording.load(std::memory_order_relaxed); }
+
+std::vector<tCallRecord> recordedCalls()
+{
+    tInternalScope internal;
+    std::lock_guard<std::mutex> guard(recorder().mutex);
+    return recorder().records;
+}
+
+std::vector<std::string> recordedNames()
+{
+    tInternalScope internal;
+    std::lock_guard<std::mutex> guard(recorder().mutex);
+    std::vector<std::string> names;
+    for (const auto& record : recorder().records) names.push_back(record.name);
+    return names;
+}
+
+void record(const char* name, std::initializer_list<uint64_t> args, const void* object)
+{
+    if (!isRecording()) return;
+    tInternalScope internal;
+    std::lock_guard<std::mutex> guard(recorder().mutex);
+    recorder().records.push_back(tCallRecord{name, std::vector<uint64_t>(args), object});
+}
+
+void failNth(tFailKind kind, unsigned nth) { gFailCountdown[static_cast<unsigned>(kind)].store(nth); }
+void failEvery(tFailKind kind) { gFailEvery[static_cast<unsigned>(kind)].store(true); }
+
+void clearFailures()
+{
+    for (auto& countdown : gFailCountdown) countdown.store(0);
+    for (auto& every : gFailEvery) every.store(false);
+}
+
+bool shouldFail(tFailKind kind)
+{
+    const auto index = static_cast<unsigned>(kind);
+    gCalls[index].fetch_add(1, std::memory_order_relaxed);
+    if (gFailEvery[index].load(std::memory_order_relaxed)) return true;
+    unsigned left = gFailCountdown[index].load(std::memory_order_relaxed);
+    while (left != 0) {
+        if (gFailCountdown[index].compare_exchange_weak(left, left - 1)) return left == 1;
+    }
+    return false;
+}
+
+unsigned callCount(tFailKind kind) { return gCalls[static_cast<unsigned>(kind)].load(); }
+
+void clearCallCounts()
+{
+    for (auto& calls : gCalls) calls.store(0);
+}
+
+void resetAll()
+{
+    stopRecording();
+    clearFailures();
+    clearCallCounts();
+    tInternalScope internal;
+    std::lock_guard<std::mutex> guard(recorder().mutex);
+    recorder().records.clear();
+}
+
+} // namespace nStandIn

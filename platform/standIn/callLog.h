@@ -1,0 +1,75 @@
+#pragma once
+// What the platform stand-ins record and how they fail on demand.
+//
+// Recording: while a test has it on, the stand-ins append one record per call
+// whose order matters (allocations with their flags, lock objects opened and
+// closed, spin locks taken and released, interrupt and module registration,
+// events). Failing: any kind of allocation or creation can be told to fail on
+// its Nth call from now, or on every call, so each failure path can be driven.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace nStandIn {
+
+struct tCallRecord {
+    std::string name;
+    std::vector<uint64_t> args;
+    const void* object = nullptr;
+};
+
+void startRecording();
+void stopRecording();
+bool isRecording();
+// Copies the records made since the last start.
+std::vector<tCallRecord> recordedCalls();
+// Names only, in order: the usual thing a test compares.
+std::vector<std::string> recordedNames();
+// Takes its arguments as a list so that a call allocates nothing unless recording is on.
+void record(const char* name, std::initializer_list<uint64_t> args = {}, const void* object = nullptr);
+
+enum class tFailKind : unsigned {
+    kernelMalloc,        // nQVRSK100_malloc
+    platformAllocation,  // _memNewUsingCRT
+    spinLock,            // nQVRSK100_createSpinLock
+    kernelMutex,         // nQVRSK150_createMutex
+    lockObject,          // syncOpen
+    pageList,            // nQVRSK220_tPageList_createFromAllocation(NUMA)
+    kernelMapping,       // nQVRSK220_tPageList_mapToKernel / mapOnePageToKernel
+    memoryBlock,         // tMemBlockReferenceBase / tWEMBblockReferenceBase allocations
+    scatterGatherList,   // nQVRSK220_tSGL_createForPCI
+    busDevice,           // iPlatformDevice::acquireBusDevice
+    registerMapping,     // iBusDevice::mapRegisterWindow
+    interruptRegistration, // iBusDevice::registerInterrupt
+    moduleRegistration,  // libRegisterModuleWithQVYAV
+    count_
+};
+
+// The nth call of that kind from now (1 = the next one) fails.
+void failNth(tFailKind kind, unsigned nth);
+// Every call of that kind fails until the failures are cleared.
+void failEvery(tFailKind kind);
+void clearFailures();
+// Asked by a stand-in at each call of the kind; counts the call.
+bool shouldFail(tFailKind kind);
+// Calls of the kind counted since the last clearCallCounts.
+unsigned callCount(tFailKind kind);
+void clearCallCounts();
+
+// Stand-in bookkeeping allocates through the global operators like everyone
+// else; inside this scope those allocations are neither recorded nor failed.
+class tInternalScope {
+public:
+    tInternalScope();
+    ~tInternalScope();
+    tInternalScope(const tInternalScope&) = delete;
+    tInternalScope& operator=(const tInternalScope&) = delete;
+    static bool active();
+};
+
+// Resets recording and failures; a test fixture calls it in SetUp/TearDown.
+void resetAll();
+
+} // namespace nStandIn

@@ -1,0 +1,57 @@
+// The global allocation operators of the module, over the platform allocator.
+// The plain forms are replaced as well: in the kernel there is no other heap.
+
+#include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
+
+using nQVMIRLS100::kAllocDefault;
+
+void* operator new(std::size_t size) { return _memNewUsingCRT(size, kAllocDefault, nullptr); }
+void* operator new[](std::size_t size) { return _memNewUsingCRT(size, kAllocDefault, nullptr); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return _memNewUsingCRT(size, kAllocDefault, nullptr);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return _memNewUsingCRT(size, kAllocDefault, nullptr);
+}
+void* operator new(std::size_t size, tMemAllocationFlags flags) { return _memNewUsingCRT(size, flags, nullptr); }
+void* operator new[](std::size_t size, tMemAllocationFlags flags) { return _memNewUsingCRT(size, flags, nullptr); }
+void* operator new(std::size_t size, tMemAllocationFlags flags, int32_t* status)
+{
+    return _memNewUsingCRT(size, flags, status);
+}
+void* operator new[](std::size_t size, tMemAllocationFlags flags, int32_t* status)
+{
+    return _memNewUsingCRT(size, flags, status);
+}
+
+void operator delete(void* memory) noexcept { _memDelete(memory); }
+void operator delete[](void* memory) noexcept { _memDelete(memory); }
+void operator delete(void* memory, std::size_t) noexcept { _memDelete(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { _memDelete(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { _memDelete(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { _memDelete(memory); }
+void operator delete(void* memory, tMemAllocationFlags) noexcept { _memDelete(memory); }
+void operator delete[](void* memory, tMemAllocationFlags) noexcept { _memDelete(memory); }
+void operator delete(void* memory, tMemAllocationFlags, int32_t*) noexcept { _memDelete(memory); }
+void operator delete[](void* memory, tMemAllocationFlags, int32_t*) noexcept { _memDelete(memory); }
+
+void* operator new(std::size_t size, nQVMIRLS100::tStatus& status) noexcept
+{
+    if (status.isFatal()) return nullptr;
+    void* memory = ::operator new(size, std::nothrow);
+    if (memory == nullptr) QV_SET_PLATFORM_CODE(status, -52000);
+    return memory;
+}
+
+void* operator new[](std::size_t size, nQVMIRLS100::tStatus& status) noexcept
+{
+    if (status.isFatal()) return nullptr;
+    void* memory = ::operator new[](size, std::nothrow);
+    if (memory == nullptr) QV_SET_PLATFORM_CODE(status, -52000);
+    return memory;
+}
+
+void operator delete(void* memory, nQVMIRLS100::tStatus&) noexcept { ::operator delete(memory, std::nothrow); }
+void operator delete[](void* memory, nQVMIRLS100::tStatus&) noexcept { ::operator delete[](memory, std::nothrow); }
