@@ -23,7 +23,21 @@ constexpr uint32_t kBridgeCapabilities = 0x02090004;
 constexpr uint32_t kBridgeDmaFirstChannel = 0x2000;
 // log2 of the bridge's own register space.
 constexpr uint32_t kBridgeWindowSizeLog2 = 17;
+std::vector<tSimulatedBoard::tModelInstaller>& installers()
+{
+    static std::vector<tSimulatedBoard::tModelInstaller>* list = [] {
+        nStandIn::tInternalScope internal;
+        return new std::vector<tSimulatedBoard::tModelInstaller>;
+    }();
+    return *list;
+}
 } // namespace
+
+tSimulatedBoard::tModelRegistration::tModelRegistration(tModelInstaller installer)
+{
+    nStandIn::tInternalScope internal;
+    installers().push_back(installer);
+}
 
 tSimulatedBoard::tSimulatedBoard(tVariant variant) : variant_(variant)
 {
@@ -34,6 +48,7 @@ tSimulatedBoard::tSimulatedBoard(tVariant variant) : variant_(variant)
     std::memset(memory_, 0, kWindowSize);
     writeBridgeIdentity();
     node_ = std::make_unique<nStandIn::tDeviceNode>(kPciDeviceId, pciSubsystemId(), false, this);
+    for (tModelInstaller install : installers()) install(*this);
     nStandIn::registerWindow(memory_, kWindowSize, this);
 }
 
@@ -43,6 +58,7 @@ tSimulatedBoard::~tSimulatedBoard()
     nStandIn::tInternalScope internal;
     node_.reset();
     writeHooks_.clear();
+    models_.clear();
     readHooks_.clear();
     std::free(memory_);
     std::free(writes_);

@@ -14,6 +14,8 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <typeindex>
+#include <vector>
 
 namespace nSim {
 
@@ -70,6 +72,26 @@ public:
     // Raises the bridge interrupt through the platform's bus device.
     bool raiseInterrupt();
 
+    // Block models (one per behaviour: bridge interrupts, digital lines, ...)
+    // register an installer once; every new board runs all installers, and
+    // each installer attaches its model object to the board.
+    using tModelInstaller = void (*)(tSimulatedBoard& board);
+    struct tModelRegistration {
+        explicit tModelRegistration(tModelInstaller installer);
+    };
+    template <typename Model>
+    void attachModel(std::shared_ptr<Model> model)
+    {
+        models_[std::type_index(typeid(Model))] = std::move(model);
+    }
+    // The attached model of that type; null when none.
+    template <typename Model>
+    Model* model()
+    {
+        auto found = models_.find(std::type_index(typeid(Model)));
+        return found == models_.end() ? nullptr : static_cast<Model*>(found->second.get());
+    }
+
     // Serialises the model; hooks run under it and may touch the views.
     std::recursive_mutex& mutex() { return mutex_; }
 
@@ -87,6 +109,7 @@ private:
     std::set<uint64_t> separate_;
     uint32_t deviceFlags_ = 0;
     std::unique_ptr<nStandIn::tDeviceNode> node_;
+    std::map<std::type_index, std::shared_ptr<void>> models_;
     mutable std::recursive_mutex mutex_;
 };
 
