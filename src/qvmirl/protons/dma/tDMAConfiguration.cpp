@@ -1,0 +1,55 @@
+#include "qvmirl/protons/dma/tDMAConfiguration.h"
+
+#include "nQVRSK/nQVRSK.h"
+
+namespace nQVMERLR100::nQVMIRL000 {
+
+namespace {
+constexpr int64_t kNoMemory = -52000;
+constexpr int64_t kNoDMA = -52002;
+constexpr int64_t kBadArgument = -52005;
+// Asks the kernel for memory the device can reach with 32-bit addresses.
+constexpr uint32_t kBelow4GBFlag = 2;
+} // namespace
+
+void tDMAConfiguration::allocateDMABuffer(tPageList& pageList, uint64_t size, uint32_t allocationFlags,
+                                          nQVMIRLS100::tStatus& status, uint64_t granularity)
+{
+    if (status.isFatal()) return;
+    if (mode_ == kModeNoDMA) {
+        QV_SET_PLATFORM_CODE(status, kNoDMA);
+        return;
+    }
+    pageList = tPageList{};
+    uint32_t flags = allocationFlags;
+    if (mode_ == kModeLimitedTo32Bits) flags |= kBelow4GBFlag;
+
+    const uint64_t pageSize = nQVRSK100_getPageSize();
+    // A granularity of 0 has no multiple to test against, and an empty buffer
+    // has no page to give: both are refused before the kernel is asked.
+    if (granularity == 0 || pageSize % granularity != 0 || size == 0) {
+        QV_SET_PLATFORM_CODE(status, kBadArgument);
+        return;
+    }
+
+    const uint64_t pages = size / pageSize + (size % pageSize != 0 ? 1 : 0);
+    const int32_t node = numaNode();
+    void* handle = node >= 0 ? nQVRSK1_tPageList_createFromAllocationNUMA(pages, flags, node)
+                             : nQVRSK220_tPageList_createFromAllocation(pages, flags);
+    if (handle == nullptr) {
+        QV_SET_PLATFORM_CODE(status, kNoMemory);
+        return;
+    }
+    pageList.size = pages * pageSize;
+    pageList.offset = 0;
+    pageList.handle = handle;
+}
+
+void tDMAConfiguration::freeDMABuffer(tPageList& pageList)
+{
+    // A record whose allocation failed holds no handle; there is nothing to give back.
+    if (pageList.handle != nullptr) nQVRSK220_tPageList_destroy(pageList.handle);
+    pageList = tPageList{};
+}
+
+} // namespace nQVMERLR100::nQVMIRL000
