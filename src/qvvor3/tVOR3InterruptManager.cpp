@@ -1,0 +1,227 @@
+#include "qvvor3/tVOR3InterruptManager.h"
+
+#include "nQVRSK/nQVRSK.h"
+#include "qvvor3/tStatusWrangler.h"
+
+namespace nQVVOR3100 {
+
+using nQVMERLR100::nQVMIRL000::tHollinInterruptManager;
+using nQVMERLR100::nQVMIRL000::tHollinInterruptManagerISP;
+
+namespace {
+constexpr int64_t kNoKernelObject = -52000;
+constexpr int32_t kBadArgument = -50003;
+constexpr uint32_t kStatusPushSource = 0x1;
+constexpr uint32_t kCauseIOLine0 = 0x200;
+constexpr uint32_t kCauseIOLine1 = 0x800;
+constexpr uint32_t kIOLines = 2;
+
+uint32_t dmaSource(uint32_t channel) { return 1U << (channel + 1); }
+} // namespace
+
+void* tVOR3InterruptManager::operator new(std::size_t size) noexcept { return nQVRSK100_malloc(size); }
+
+void tVOR3InterruptManager::operator delete(void* memory) noexcept { nQVRSK100_free(memory); }
+
+tVOR3InterruptManager::tVOR3InterruptManager(nQVMERLR100::nQVMIRL000::tHollinBridgeRegisters* bridgeRegisters,
+                                             nQVMERLR100::nQVMIRL000::tDMAConfiguration* configuration,
+                                             uint32_t statusQuadwords, uint32_t ringQuadwords, bool platformFlag,
+                                             uint32_t dmaChannelCount, nQVTRAW100::tStatus2* status)
+    : platformStatus_(nQVMIRLS100::makeShortStatus()),
+      bridgeManager_(bridgeRegisters, configuration, statusQuadwords, ringQuadwords, platformFlag, platformStatus_)
+{
+    if (!platformStatus_.isFatal()) {
+        mutex_ = nQVRSK150_createMutex();
+        if (mutex_ == nullptr) QV_SET_PLATFORM_CODE(platformStatus_, kNoKernelObject);
+    }
+    if (!platformStatus_.isFatal()) {
+        serviceLock_ = nQVRSK100_createSpinLock();
+        if (serviceLock_ == nullptr) QV_SET_PLATFORM_CODE(platformStatus_, kNoKernelObject);
+    }
+
+    nQVTRAW100::tStatus2 local;
+    nQVTRAW100::tStatus2& caller = status != nullptr ? *status : local;
+    tStatusWrangler::fold(platformStatus_, caller);
+    if (caller.isFatal()) return;
+
+    // The channel count comes from the bridge: more channels than the source
+    // mask can name would shift past its width.
+    if (dmaChannelCount > kMaxDMAChannels) {
+        QV_SET_CODE(caller, kBadArgument);
+        return;
+    }
+    if (!dmaHandlers_.reserve(dmaChannelCount, caller)) return;
+    for (uint32_t channel = 0; channel < dmaChannelCount; ++channel) dmaHandlers_.append(nullptr, caller);
+}
+
+tVOR3InterruptManager::~tVOR3InterruptManager()
+{
+    // Construction stops creating at its first failure.
+    if (serviceLock_ != nullptr) nQVRSK100_destroySpinLock(serviceLock_);
+    if (mutex_ != nullptr) nQVRSK150_destroyMutex(mutex_);
+    serviceLock_ = mutex_ = nullptr;
+}
+
+tVOR3InterruptManager::tRegistrationScope::tRegistrationScope(tVOR3InterruptManager& manager) : manager_(manager)
+{
+    void* self = nQVRSK100_getThreadHandle();
+    if (manager_.mutexOwner_.load(std::memory_order_relaxed) != self) {
+        nQVRSK150_acquireMutex(manager_.mutex_);
+        manager_.mutexOwner_.store(self, std::memory_order_relaxed);
+    }
+    ++manager_.mutexDepth_;
+}
+
+tVOR3InterruptManager::tRegistrationScope::~tRegistrationScope()
+{
+    if (--manager_.mutexDepth_ != 0) return;
+    manager_.mutexOwner_.store(nullptr, std::memory_order_relaxed);
+    nQVRSK150_releaseMutex(manager_.mutex_);
+}
+
+void tVOR3InterruptManager::writeControlUnderServiceLock(uint32_t value)
+{
+    nQVRSK100_acquireSpinLockDPC(serviceLock_);
+    bridgeManager_.writeInterruptControl(value);
+    nQVRSK100_releaseSpinLockDPC(serviceLock_);
+}
+
+void tVOR3InterruptManager::enableSources(uint32_t bits)
+{
+    enabledSources_ |= bits;
+    if (enabledSources_ != 0) writeControlUnderServiceLock(tHollinInterruptManager::kUnmask);
+}
+
+void tVOR3InterruptManager::disableSources(uint32_t bits)
+{
+    if ((enabledSources_ & ~bits) == 0 && ioLineMask_ == 0) writeControlUnderServiceLock(tHollinInterruptManager::kMask);
+    enabledSources_ &= ~bits;
+}
+
+uint32_t tVOR3InterruptManager::ioLineBit(uint32_t line)
+{
+    return line == 0 ? tHollinInterruptManager::kIOLine0 : tHollinInterruptManager::kIOLine1;
+}
+
+void tVOR3InterruptManager::attachStatusPushHandler(iHollinStatusPushInterruptHandler* handler,
+                                                    nQVTRAW100::tStatus2& status)
+{
+    if (status.isFatal()) return;
+    tRegistrationScope scope(*this);
+    statusPushHandler_.store(handler, std::memory_order_release);
+    enableSources(kStatusPushSource);
+}
+
+void tVOR3InterruptManager::detachStatusPushHandler(nQVTRAW100::tStatus2& status)
+{
+    if (status.isFatal()) return;
+    tRegistrationScope scope(*this);
+    disableSources(kStatusPushSource);
+    statusPushHandler_.store(nullptr, std::memory_order_release);
+}
+
+void tVOR3InterruptManager::attachDMAHandler(iHollinDMAInterruptHandler* handler, uint32_t channel,
+                                             nQVTRAW100::tStatus2& status)
+{
+    if (status.isFatal()) return;
+    if (channel >= dmaHandlers_.size()) {
+        QV_SET_CODE(status, kBadArgument);
+        return;
+    }
+    tRegistrationScope scope(*this);
+    std::atomic_ref<iHollinDMAInterruptHandler*>(dmaHandlers_[channel]).store(handler, std::memory_order_release);
+    enableSources(dmaSource(channel));
+}
+
+void tVOR3InterruptManager::detachDMAHandler(uint32_t channel, nQVTRAW100::tStatus2& status)
+{
+    if (status.isFatal()) return;
+    if (channel >= dmaHandlers_.size()) {
+        QV_SET_CODE(status, kBadArgument);
+        return;
+    }
+    tRegistrationScope scope(*this);
+    disableSources(dmaSource(channel));
+    std::atomic_ref<iHollinDMAInterruptHandler*>(dmaHandlers_[channel]).store(nullptr, std::memory_order_release);
+}
+
+void tVOR3InterruptManager::attachIOHandler(iHollinIOInterruptHandler* handler, uint32_t line,
+                                            nQVTRAW100::tStatus2& status)
+{
+    if (status.isFatal()) return;
+    if (line >= kIOLines) {
+        QV_SET_CODE(status, kBadArgument);
+        return;
+    }
+    tRegistrationScope scope(*this);
+    ioHandlers_[line].store(handler, std::memory_order_release);
+    ioLineMask_ |= ioLineBit(line);
+    nQVRSK100_acquireSpinLockDPC(serviceLock_);
+    bridgeManager_.configureInterrupts(ioLineMask_);
+    nQVRSK100_releaseSpinLockDPC(serviceLock_);
+}
+
+void tVOR3InterruptManager::detachIOHandler(uint32_t line, nQVTRAW100::tStatus2& status)
+{
+    if (status.isFatal()) return;
+    if (line >= kIOLines) {
+        QV_SET_CODE(status, kBadArgument);
+        return;
+    }
+    tRegistrationScope scope(*this);
+    const uint32_t mask = ioLineMask_ & ~ioLineBit(line);
+    nQVRSK100_acquireSpinLockDPC(serviceLock_);
+    bridgeManager_.configureInterrupts(mask);
+    // With no line left the control word switched the interrupt off; the
+    // other sources still want it.
+    if (mask == 0 && enabledSources_ != 0) bridgeManager_.writeInterruptControl(tHollinInterruptManager::kUnmask);
+    nQVRSK100_releaseSpinLockDPC(serviceLock_);
+    ioLineMask_ = mask;
+    ioHandlers_[line].store(nullptr, std::memory_order_release);
+}
+
+bool tVOR3InterruptManager::claimInterrupt() { return bridgeManager_.claimInterrupt(); }
+
+void tVOR3InterruptManager::serveDMACause(uint32_t cause)
+{
+    // A garbled word may name a channel the bridge does not have.
+    const uint32_t channel = cause & tHollinInterruptManagerISP::kCauseDMAChannelMask;
+    if (channel >= dmaHandlers_.size()) return;
+    // A cause may still be in flight when its handler has just been detached.
+    iHollinDMAInterruptHandler* handler =
+        std::atomic_ref<iHollinDMAInterruptHandler*>(dmaHandlers_[channel]).load(std::memory_order_acquire);
+    if (handler != nullptr) handler->handleDMAInterrupt(cause);
+}
+
+void tVOR3InterruptManager::serveIOLine(uint32_t line)
+{
+    iHollinIOInterruptHandler* handler = ioHandlers_[line].load(std::memory_order_acquire);
+    if (handler != nullptr) handler->handleIOInterrupt(line);
+}
+
+void tVOR3InterruptManager::serviceInterrupt()
+{
+    nQVRSK100_acquireSpinLockDPC(serviceLock_);
+
+    // Every service hands over the pushed status, whether or not a chip pushed.
+    iHollinStatusPushInterruptHandler* statusPush = statusPushHandler_.load(std::memory_order_acquire);
+    unsigned char* area = bridgeManager_.pushedStatusArea();
+    if (statusPush != nullptr && area != nullptr) statusPush->handleStatusPushInterrupt(area);
+
+    uint32_t cause = 0;
+    do {
+        cause = bridgeManager_.dequeueInterrupt();
+        if ((cause & tHollinInterruptManagerISP::kCauseDMA) != 0) {
+            serveDMACause(cause);
+        } else {
+            // Bits 24 and 25 belong to this group and call for nothing.
+            if ((cause & kCauseIOLine0) != 0) serveIOLine(0);
+            if ((cause & kCauseIOLine1) != 0) serveIOLine(1);
+        }
+    } while ((cause & tHollinInterruptManagerISP::kCauseFollows) != 0);
+
+    bridgeManager_.rearm();
+    nQVRSK100_releaseSpinLockDPC(serviceLock_);
+}
+
+} // namespace nQVVOR3100
