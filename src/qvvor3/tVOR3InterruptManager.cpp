@@ -83,6 +83,7 @@ void tVOR3InterruptManager::writeControlUnderServiceLock(uint32_t value)
 {
     nQVRSK100_acquireSpinLockDPC(serviceLock_);
     bridgeManager_.writeInterruptControl(value);
+    interruptWanted_ = value == tHollinInterruptManager::kUnmask;
     nQVRSK100_releaseSpinLockDPC(serviceLock_);
 }
 
@@ -158,6 +159,7 @@ void tVOR3InterruptManager::attachIOHandler(iHollinIOInterruptHandler* handler, 
     ioLineMask_ |= ioLineBit(line);
     nQVRSK100_acquireSpinLockDPC(serviceLock_);
     bridgeManager_.configureInterrupts(ioLineMask_);
+    interruptWanted_ = true;
     nQVRSK100_releaseSpinLockDPC(serviceLock_);
 }
 
@@ -175,6 +177,7 @@ void tVOR3InterruptManager::detachIOHandler(uint32_t line, nQVTRAW100::tStatus2&
     // With no line left the control word switched the interrupt off; the
     // other sources still want it.
     if (mask == 0 && enabledSources_ != 0) bridgeManager_.writeInterruptControl(tHollinInterruptManager::kUnmask);
+    interruptWanted_ = mask != 0 || enabledSources_ != 0;
     nQVRSK100_releaseSpinLockDPC(serviceLock_);
     ioLineMask_ = mask;
     ioHandlers_[line].store(nullptr, std::memory_order_release);
@@ -221,6 +224,8 @@ void tVOR3InterruptManager::serviceInterrupt()
     } while ((cause & tHollinInterruptManagerISP::kCauseFollows) != 0);
 
     bridgeManager_.rearm();
+    // The re-arm unmasks; a detach since the claim wanted the interrupt off.
+    if (!interruptWanted_) bridgeManager_.writeInterruptControl(tHollinInterruptManager::kMask);
     nQVRSK100_releaseSpinLockDPC(serviceLock_);
 }
 

@@ -86,6 +86,10 @@ private:
     uint32_t mutexDepth_ = 0;
     void* serviceLock_ = nullptr;
     uint32_t enabledSources_ = 0;
+    // Whether registration last switched the bridge's interrupt on; written
+    // and read under the service lock, so that a service claimed before the
+    // last detach does not switch it on again with its re-arm.
+    bool interruptWanted_ = false;
 };
 
 } // namespace nQVVOR3100

@@ -345,6 +345,37 @@ TEST_F(InterruptManager, MaskedBridgeKeepsItsInterruptUntilUnmasked)
     EXPECT_EQ(handlers.calls, std::vector<std::string>{"dma 0x10008003"});
 }
 
+// The bridge raised its interrupt and it was claimed, but the last handler
+// detached before the deferred service ran: the service still re-arms the
+// ring, and leaves the interrupt off as the detach asked.
+TEST_F(InterruptManager, AServiceAfterTheLastDetachLeavesTheInterruptOff)
+{
+    build();
+    manager->attachDMAHandler(&handlers, 3, status);
+    entries->unregister(); // the test takes the entries' part by hand
+    EXPECT_FALSE(model().raiseDMACause(3, 0x8000));
+    nStandIn::startTraceCapture();
+    ASSERT_TRUE(manager->claimInterrupt());
+    manager->detachDMAHandler(3, status);
+    manager->serviceInterrupt();
+    EXPECT_EQ(nStandIn::stopTraceCapture(),
+              (tLines{"R32 0x0000005c 0x80000000", "W32 0x0000005c 0x40000000", "W32 0x0000005c 0x40000000",
+                      "W32 0x0000005c 0x80000001", "W32 0x0000005c 0x40000000"}));
+    EXPECT_TRUE(handlers.calls.empty());
+    EXPECT_FALSE(model().interruptUnmasked());
+    EXPECT_TRUE(model().ringWaitingForPush());
+
+    // Attaching again switches it on, and services re-arm as before.
+    manager->attachIOHandler(&handlers, 1, status);
+    entries->registerWith(board.deviceNode().busDevice());
+    nStandIn::startTraceCapture();
+    EXPECT_TRUE(model().raiseIOCause(0x800));
+    EXPECT_EQ(nStandIn::stopTraceCapture(),
+              (tLines{"R32 0x0000005c 0x80000000", "W32 0x0000005c 0x40000000", "W32 0x0000005c 0x80000001",
+                      "W32 0x0000005c 0x00000002"}));
+    EXPECT_EQ(handlers.calls, std::vector<std::string>{"io 1"});
+}
+
 TEST_F(InterruptManager, ThePlatformFlagClaimsWithoutReadingTheBridge)
 {
     nQVTRAW100::tStatus2 made;

@@ -1,0 +1,136 @@
+// Registration and unregistration on two threads while a third raises
+// interrupts that the manager serves: run under ThreadSanitizer by CI.
+
+#include "qvvor3/tVOR3InterruptManager.h"
+
+#include "bridgeInterruptEntries.h"
+#include "standIn/callLog.h"
+#include "tBridgeInterruptModel.h"
+#include "tSimulatedBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using nQVMERLR100::nQVMIRL000::tDMAConfiguration;
+using nQVMERLR100::nQVMIRL000::tHollinBridgeRegisters;
+using nQVVOR3100::tVOR3InterruptManager;
+using nSim::tBridgeInterruptModel;
+
+class tCountingHandlers final : public nQVVOR3100::iHollinStatusPushInterruptHandler,
+                                public nQVVOR3100::iHollinIOInterruptHandler,
+                                public nQVVOR3100::iHollinDMAInterruptHandler {
+public:
+    int handleStatusPushInterrupt(unsigned char* area) override
+    {
+        // Touch the area as a resolver would.
+        pushedWord.store(area[12], std::memory_order_relaxed);
+        ++pushes;
+        return 0;
+    }
+    void handleIOInterrupt(uint32_t line) override { ++io[line]; }
+    void handleDMAInterrupt(uint32_t cause) override
+    {
+        if ((cause & 0x3FFF) < 32) ++dma[cause & 0x3FFF];
+    }
+
+    std::atomic<unsigned> pushes{0};
+    std::atomic<unsigned> pushedWord{0};
+    std::atomic<unsigned> io[2]{};
+    std::atomic<unsigned> dma[32]{};
+};
+
+TEST(InterruptManagerConcurrency, RegistrationWhileInterruptsAreServed)
+{
+    nStandIn::resetAll();
+    nSim::tSimulatedBoard board;
+    tHollinBridgeRegisters bridge{reinterpret_cast<uint64_t>(board.window()), 0x10000};
+    tDMAConfiguration dma(2, nullptr);
+    nQVTRAW100::tStatus2 made;
+    std::unique_ptr<tVOR3InterruptManager> manager(new tVOR3InterruptManager(&bridge, &dma, 8, 3, false, 16, &made));
+    ASSERT_EQ(made.code, 0);
+    nTestSupport::tBridgeInterruptEntries entries(*manager, bridge);
+    entries.registerWith(board.deviceNode().busDevice());
+    tBridgeInterruptModel& model = *board.model<tBridgeInterruptModel>();
+    tCountingHandlers handlers;
+
+    constexpr unsigned kRounds = 400;
+    std::atomic<bool> registering{true};
+    std::atomic<unsigned> registrarsDone{0};
+
+    std::thread statusAndDMA([&] {
+        nQVTRAW100::tStatus2 status;
+        for (unsigned i = 0; i < kRounds; ++i) {
+            manager->attachStatusPushHandler(&handlers, status);
+            manager->attachDMAHandler(&handlers, 3, status);
+            std::this_thread::yield();
+            manager->detachDMAHandler(3, status);
+            manager->detachStatusPushHandler(status);
+        }
+        EXPECT_EQ(status.code, 0);
+        ++registrarsDone;
+    });
+    std::thread ioAndDMA([&] {
+        nQVTRAW100::tStatus2 status;
+        for (unsigned i = 0; i < kRounds; ++i) {
+            manager->attachIOHandler(&handlers, 0, status);
+            manager->attachDMAHandler(&handlers, 5, status);
+            std::this_thread::yield();
+            manager->detachIOHandler(0, status);
+            manager->detachDMAHandler(5, status);
+        }
+        EXPECT_EQ(status.code, 0);
+        ++registrarsDone;
+    });
+    std::thread interrupts([&] {
+        tBridgeInterruptModel::tStatusRecord record{};
+        for (unsigned i = 0; registrarsDone.load() < 2; ++i) {
+            record[6] = static_cast<uint16_t>(i);
+            switch (i % 4) {
+            case 0: model.raiseDMACause(3, 0x8000); break;
+            case 1: model.raiseDMACause(5, 0x4000000); break;
+            case 2: model.raiseIOCause(0x200); break;
+            default: model.pushStatusRecord(0, record); break;
+            }
+        }
+        registering = false;
+    });
+    statusAndDMA.join();
+    ioAndDMA.join();
+    interrupts.join();
+    EXPECT_FALSE(registering.load());
+
+    // Everything detached: the bridge is masked and no source is left.
+    EXPECT_EQ(manager->enabledSources(), 0u);
+    EXPECT_EQ(manager->ioLineMask(), 0u);
+    EXPECT_FALSE(model.interruptUnmasked());
+
+    // What is still pending is served once a handler attaches again; then
+    // the ring is back with the bridge and a new push is served at once.
+    nQVTRAW100::tStatus2 status;
+    manager->attachStatusPushHandler(&handlers, status);
+    model.raisePending();
+    EXPECT_FALSE(model.asserted());
+    EXPECT_TRUE(model.ringWaitingForPush());
+    EXPECT_EQ(model.queuedCauses(), 0u);
+    tBridgeInterruptModel::tStatusRecord record{};
+    record[6] = 0x00A5;
+    const unsigned pushesBefore = handlers.pushes.load();
+    EXPECT_TRUE(model.pushStatusRecord(0, record));
+    EXPECT_EQ(handlers.pushes.load(), pushesBefore + 1);
+    EXPECT_EQ(handlers.pushedWord.load(), 0xA5u);
+    manager->detachStatusPushHandler(status);
+    EXPECT_FALSE(model.interruptUnmasked());
+    // Causes went only to the channels that had handlers.
+    EXPECT_EQ(handlers.dma[4].load() + handlers.dma[6].load(), 0u);
+
+    entries.unregister();
+    manager.reset();
+    nStandIn::resetAll();
+}
+
+} // namespace
