@@ -1,5 +1,6 @@
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 
+#include "nQVRSK/directAccess.h"
 #include "qvvor3/tStatusWrangler.h"
 
 namespace nQVVOR3100 {
@@ -33,12 +34,12 @@ tHollinVOR3BusAccessor::~tHollinVOR3BusAccessor()
 
 uint64_t tHollinVOR3BusAccessor::read64(uint64_t offset, nQVTRAW100::tStatus2*)
 {
-    return *static_cast<volatile uint64_t*>(at(offset));
+    return directLoad64(at(offset));
 }
 
 void tHollinVOR3BusAccessor::write64(uint64_t offset, uint64_t value, nQVTRAW100::tStatus2*)
 {
-    *static_cast<volatile uint64_t*>(at(offset)) = value;
+    directStore64(at(offset), value);
 }
 
 void tHollinVOR3BusAccessor::runAtomically(iAccessorAtomicOperation& operation, nQVTRAW100::tStatus2* status)

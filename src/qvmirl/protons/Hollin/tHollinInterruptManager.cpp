@@ -1,7 +1,7 @@
 #include "qvmirl/protons/Hollin/tHollinInterruptManager.h"
 
 #include "nQVRSK/nQVRSK.h"
-#include "nQVRSK/registerWindow.h"
+#include "nQVRSK/directAccess.h"
 
 namespace nQVMERLR100::nQVMIRL000 {
 
@@ -37,10 +37,7 @@ void tHollinInterruptManager::writeRegister32(uint64_t offset, uint32_t value) c
 
 void tHollinInterruptManager::writeRegister64(uint64_t offset, uint64_t value) const
 {
-    auto* address = reinterpret_cast<volatile uint64_t*>(bridgeRegisters_->base + offset);
-    *address = value;
-    // The kernel layer has no 64-bit write; the stand-in's trace is told of the store.
-    nStandIn::traceAccess(address, 'W', 64, value);
+    directStore64(reinterpret_cast<volatile void*>(bridgeRegisters_->base + offset), value);
 }
 
 uint32_t tHollinInterruptManager::controlWordFor(uint32_t flags)
