@@ -1,15 +1,28 @@
-// The board session: the module's main job on a simulated board.
+// The board session: the module's main job on a simulated board. The
+// platform loads the module, the framework creates the board driver by its
+// class name for the board's device-tree node and initializes it, and the
+// module is unloaded again.
 //
-//   board_session [--pxie] [--trace FILE]
+//   board_session [--pxie] [--subsystem-id ID] [--trace FILE]
+//
+// --subsystem-id gives the board's node another PCI subsystem ID (hex), so
+// that the driver can be seen refusing a board it does not serve.
 
+#include "codegen/qvmerlr/moduleEntry.h"
+#include "nQVPLM100/driverHost.h"
 #include "nQVRSK/registerWindow.h"
+#include "nQVVNT100/classRegistry.h"
 #include "platformLayer/deviceTree.h"
+#include "qvrufr/vor3/boardDescriptorTable.h"
+#include "qvrufr/vor3/tKivDriver.h"
 #include "qvtraw/tStatus2.h"
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "tSimulatedBoard.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -19,10 +32,23 @@ constexpr uint32_t kBridgeWindowSizeOffset = 0x1090;
 constexpr uint32_t kBridgeDmaLayoutOffset = 0xC;
 constexpr uint32_t kExpectedSignature = 0xC0107AD0;
 
+constexpr const char* kDriverClassName = "nQVMERLR100::tKivDriver";
+
 struct tOptions {
     bool pxie = false;
     const char* traceFile = nullptr;
+    bool otherSubsystem = false;
+    uint32_t subsystemId = 0;
 };
+
+bool parseSubsystemId(const char* text, uint32_t& id)
+{
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 16);
+    if (end == text || *end != '\0' || value > 0xFFFF) return false;
+    id = static_cast<uint32_t>(value);
+    return true;
+}
 
 bool parse(int argc, char** argv, tOptions& options)
 {
@@ -31,18 +57,118 @@ bool parse(int argc, char** argv, tOptions& options)
             options.pxie = true;
         } else if (std::strcmp(argv[i], "--trace") == 0 && i + 1 < argc) {
             options.traceFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--subsystem-id") == 0 && i + 1 < argc &&
+                   parseSubsystemId(argv[i + 1], options.subsystemId)) {
+            options.otherSubsystem = true;
+            ++i;
         } else {
-            std::fprintf(stderr, "usage: %s [--pxie] [--trace FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--pxie] [--subsystem-id ID] [--trace FILE]\n", argv[0]);
             return false;
         }
     }
     return true;
 }
 
-int runSession(nSim::tSimulatedBoard& board)
+const char* refusalReason(int32_t code)
 {
-    std::printf("board: simulated %s (PCI device 0x%04X, subsystem 0x%04X)\n", board.name(),
-                nSim::tSimulatedBoard::kPciDeviceId, board.pciSubsystemId());
+    switch (code) {
+    case nQVMERLR100::kNoBoardRow:
+        return "no PCIe-8823 or PXIe-8823 has these PCI IDs";
+    case nQVMERLR100::tMerlowDriver::kNoDeviceOrRow:
+        return "no device-tree node or board row for the device";
+    case nQVMERLR100::tKivDriver::kNotThisBoard:
+        return "the board row is not one of the two supported variants";
+    default:
+        return "initialization failed";
+    }
+}
+
+void printGUID(const nQVVNT100::tGUID& guid)
+{
+    std::printf("%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(guid.high() >> 32),
+                static_cast<unsigned>((guid.high() >> 16) & 0xFFFF), static_cast<unsigned>(guid.high() & 0xFFFF),
+                static_cast<unsigned>(guid.low() >> 48),
+                static_cast<unsigned long long>(guid.low() & 0xFFFFFFFFFFFFull));
+}
+
+// Collects what the driver hands back through the framework's reply.
+class tReply final : public nQVPLM100::iControlReply {
+public:
+    void replyFlag(uint32_t value, int32_t*) override { flag = value; }
+    void replyKey(uint32_t value, int32_t*) override { key = value; }
+    uint32_t flag = 0;
+    uint32_t key = 0;
+};
+
+void printIdentity(nQVMERLR100::tKivDriver& driver)
+{
+    const nQVMERLR100::tDeviceIdentity& identity = driver.getDeviceIdentity();
+    const nQVMERLR100::tBoardDescriptor& row = *identity.getBoardDescriptor();
+    std::printf("device identity: %s, board key 0x%08X, variant %u, device %d, %s\n", row.name, row.boardKey,
+                row.variantDescriptor->variantCode, identity.getDeviceNumber(),
+                identity.isSimulated() != 0 ? "simulated" : "hardware");
+    std::printf("device GUID: ");
+    printGUID(*identity.getDeviceGUID());
+    std::printf("\n");
+
+    tReply reply;
+    nQVTRAW100::tStatus2 status;
+    driver.control(nQVMERLR100::tMerlowDriver::kActionBoardKey, nullptr, &reply, &status);
+    driver.control(nQVMERLR100::tMerlowDriver::kActionSimulatedFlag, nullptr, &reply, &status);
+    std::printf("framework replies: board key 0x%08X, simulated flag %u\n", reply.key, reply.flag);
+}
+
+// The framework's part: create the driver by name for the node, initialize
+// it, show what it recorded, delete it.
+int runDriver()
+{
+    const nQVVNT100::tGUID deviceGUID(0x88230000C4C40001ull, static_cast<uint64_t>(kDeviceNumber));
+    nQVTRAW100::tStatus2 status;
+    nQVPLM100::tHostedDriver hosted = nQVPLM100::createDriver(kDriverClassName, deviceGUID, kDeviceNumber, status);
+    if (hosted.object == nullptr) {
+        std::printf("driver %s not created (status %d)\n", kDriverClassName, status.code);
+        return 1;
+    }
+    std::printf("driver created by class name: %s\n", kDriverClassName);
+
+    int result = 0;
+    auto* driver = nQVVNT100::identityCast<nQVMERLR100::tKivDriver>(hosted.object);
+    if (status.isFatal()) {
+        std::printf("board refused: %s (status %d)\n", refusalReason(status.code), status.code);
+        result = 1;
+    } else {
+        printIdentity(*driver);
+    }
+
+    nQVTRAW100::tStatus2 deleteStatus;
+    nQVPLM100::destroyDriver(hosted, deleteStatus);
+    std::printf("driver deleted (status %d)\n", deleteStatus.code);
+    return result;
+}
+
+// The platform loads the module, the driver runs, the platform unloads it.
+int runModule()
+{
+    const int loaded = nQVYAV100_crskcbInitModule(nullptr, nullptr);
+    if (loaded != 0) {
+        std::printf("module load failed (%d)\n", loaded);
+        return 1;
+    }
+    std::printf("module loaded; %zu classes registered with the object broker\n",
+                nStandIn::registeredClassNames().size());
+    const int result = runDriver();
+    const int unloaded = nQVYAV100_crskcbCleanupModule();
+    std::printf("module unloaded (%d); %zu classes left registered\n", unloaded,
+                nStandIn::registeredClassNames().size());
+    return result;
+}
+
+int runSession(nSim::tSimulatedBoard& board, iDeviceTreeNode& boardNode, bool otherSubsystem)
+{
+    std::printf("board: simulated %s (PCI device 0x%04X, subsystem 0x%04X)\n",
+                otherSubsystem ? "board" : board.name(),
+                boardNode.getU32Attribute(iDeviceTreeNode::kAttributePciDeviceId, nullptr),
+                boardNode.getU32Attribute(iDeviceTreeNode::kAttributePciSubsystemId, nullptr));
 
     iDeviceTree* tree = iDeviceTree::getDeviceTree();
     iDeviceTreeNode* node = tree != nullptr ? tree->getNode(kDeviceNumber, nullptr) : nullptr;
@@ -85,7 +211,8 @@ int runSession(nSim::tSimulatedBoard& board)
 
     bus->unmapRegisterWindow(&mapping, &code);
     node->releaseBusDevice(&bus, 0);
-    return result;
+    if (result != 0) return result;
+    return runModule();
 }
 
 } // namespace
@@ -109,8 +236,15 @@ int main(int argc, char** argv)
     {
         nSim::tSimulatedBoard board(options.pxie ? nSim::tSimulatedBoard::tVariant::pxie8823
                                                  : nSim::tSimulatedBoard::tVariant::pcie8823);
-        nStandIn::addDeviceNode(kDeviceNumber, &board.deviceNode());
-        result = runSession(board);
+        // The same board behind a node that reports another subsystem ID.
+        std::unique_ptr<nStandIn::tDeviceNode> otherNode;
+        if (options.otherSubsystem) {
+            otherNode = std::make_unique<nStandIn::tDeviceNode>(nSim::tSimulatedBoard::kPciDeviceId,
+                                                                options.subsystemId, false, &board);
+        }
+        nStandIn::tDeviceNode& node = otherNode != nullptr ? *otherNode : board.deviceNode();
+        nStandIn::addDeviceNode(kDeviceNumber, &node);
+        result = runSession(board, node, options.otherSubsystem);
         nStandIn::removeDeviceNode(kDeviceNumber);
     }
 

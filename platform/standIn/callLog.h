@@ -44,6 +44,7 @@ enum class tFailKind : unsigned {
     registerMapping,     // iBusDevice::mapRegisterWindow
     interruptRegistration, // iBusDevice::registerInterrupt
     moduleRegistration,  // libRegisterModuleWithQVYAV
+    classRegistration,   // nQVVNT100::tClassImplementation (the object broker's record)
     count_
 };
 

@@ -1,0 +1,61 @@
+#include "codegen/qvmerlr/staticInitializers.h"
+
+#include "codegen/qvmerlr/exitList.h"
+#include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
+#include "qvrufr/vor3/tKivDriver.h"
+
+namespace nQVMERLR100 {
+
+namespace {
+uint32_t gReferenceCount = 0;
+constexpr int32_t kNotLoaded = -50150;
+} // namespace
+
+// Slot by slot, first entry first; the entries run from the last one down. A
+// null slot belongs to a unit that is not part of the module yet.
+const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
+    nullptr,   // abstract change-detection primitive class
+    nullptr,   // change-detection primitive class
+    nullptr,   // constant values of the DIO subsystem
+    nullptr,   // constant values of the tristate and power-up primitives
+    nullptr,   // constant values of the EEPROM layout
+    nullptr,   // the device object's shared empty delegator list
+    nullptr,   // EEPROM settings class
+    nullptr,   // change-detection supervisor class
+    &iMerlowRoutableRegistrar::initializeUnit,
+    nullptr,   // JORV routable registrar class
+    &tKivDriver::initializeUnit,
+    nullptr,   // primitive-type name strings
+    nullptr,   // CDIO immediate-digital settings class
+    nullptr,   // KOL immediate-digital settings class
+    nullptr,   // configuration-port unit state
+    nullptr,   // chip-bus unit state
+    nullptr,   // foundation-library unit state
+    nullptr,   // global driver parameters and their provider
+    nullptr,   // terminal reserver's static words
+    nullptr,   // change-detection settings class
+    nullptr,   // topography table 1 and its class
+    nullptr,   // topography table 2
+};
+
+int32_t runStaticInitializers()
+{
+    if (gReferenceCount++ != 0) return 0;
+    for (std::size_t entry = kStaticInitializerCount; entry-- > 0;) {
+        if (kStaticInitializers[entry] != nullptr) kStaticInitializers[entry]();
+    }
+    return 0;
+}
+
+int32_t runExitHandlers()
+{
+    // An unload without a load must not drive the count below 0: the next
+    // load would then never find 0 and never initialise.
+    if (gReferenceCount == 0) return kNotLoaded;
+    if (--gReferenceCount == 0) runExitList(&gModuleExitList);
+    return 0;
+}
+
+uint32_t staticInitializerReferenceCount() { return gReferenceCount; }
+
+} // namespace nQVMERLR100

@@ -1,0 +1,79 @@
+#include "qvrufr/vor3/tKivDriver.h"
+
+#include "codegen/qvmerlr/classRegistration.h"
+#include "codegen/qvmerlr/exitList.h"
+
+#include <new>
+
+namespace nQVMERLR100 {
+
+namespace {
+
+constexpr const char* kSource = "qvrufr/vor3/tKivDriver";
+
+tClassRegistration gKivDriverClass;
+
+alignas(tKivDriver::tDelegatorList) unsigned char gDelegatorListStorage[sizeof(tKivDriver::tDelegatorList)];
+
+void destroyDelegatorList(void*) { tKivDriver::sharedEmptyDelegators().~tVector(); }
+
+} // namespace
+
+void tKivDriver::initializeUnit()
+{
+    // An empty list holds no memory: when its undo cannot be queued it simply
+    // stays, usable, until the next load builds it again.
+    new (gDelegatorListStorage) tDelegatorList();
+    registerExitHandler(&destroyDelegatorList, nullptr, &gModuleExitList);
+    gKivDriverClass.registerClass(kClassName, &createInstance<tKivDriver>, &deleteInstance, &___classID);
+}
+
+tKivDriver::tDelegatorList& tKivDriver::sharedEmptyDelegators()
+{
+    return *std::launder(reinterpret_cast<tDelegatorList*>(gDelegatorListStorage));
+}
+
+tKivDriver::~tKivDriver()
+{
+    if (suspended_ != 0) {
+        resumeHook(nullptr);
+    } else {
+        unregisterResources(nullptr);
+        stop(nullptr);
+    }
+}
+
+void* tKivDriver::___OBRLIXDynamicCast(const nQVVNT100::tClassID& id)
+{
+    return &id == &___classID ? this : staticIdentityCast(id);
+}
+
+const void* tKivDriver::___OBRLIXDynamicCast(const nQVVNT100::tClassID& id) const
+{
+    return &id == &___classID ? this : staticIdentityCast(id);
+}
+
+nQVVNT100::tClass* tKivDriver::getClass(int32_t& status)
+{
+    nQVVNT100::tClass*& slot = getTObjectClass(status);
+    if (slot == nullptr && status >= 0) slot = gKivDriverClass.get();
+    return slot;
+}
+
+void tKivDriver::initialize(const nQVVNT100::tGUID& objectGUID, int32_t deviceNumber, nQVTRAW100::tStatus2& status)
+{
+    if (status.isFatal()) return;
+    tMerlowDriver::initialize(objectGUID, deviceNumber, status);
+
+    // Merged, so that an earlier report (no node, no row) stays.
+    const tVariantDescriptor* variant = descriptor_ != nullptr ? descriptor_->variantDescriptor : nullptr;
+    if (variant == nullptr) {
+        status.setCode(kNotThisBoard, QV_COMPONENT, kSource, 106);
+    } else if (variant->variantCode != kVariantPCIe8823 && variant->variantCode != kVariantPXIe8823) {
+        status.setCode(kNotThisBoard, QV_COMPONENT, kSource, 113);
+    } else if (descriptor_->digitalCapabilities == nullptr) {
+        status.setCode(kNotThisBoard, QV_COMPONENT, kSource, 119);
+    }
+}
+
+} // namespace nQVMERLR100

@@ -1,0 +1,21 @@
+#pragma once
+// Where one block type sits in a controller's register space: how many
+// instances, the window of the first, the distance between instances and the
+// posting-read offset. Eight 32-bit words; the count is the low byte of the first.
+
+#include <cstdint>
+
+namespace nQVVOR3100 {
+
+struct tVOR3BlockDescriptor {
+    uint8_t count;
+    uint32_t offset;        // from the chip base
+    uint32_t size;
+    uint32_t stride;
+    uint32_t flushOffset;
+    uint32_t further[3];    // not read by the bus
+};
+
+static_assert(sizeof(tVOR3BlockDescriptor) == 32);
+
+} // namespace nQVVOR3100
