@@ -7,6 +7,8 @@
 
 namespace {
 constinit std::atomic<long> gLiveAllocations{0};
+// The code the allocator leaves in the caller's status when memory is not there.
+constexpr int32_t kOutOfMemory = -50352;
 
 // Each block carries a small header so that release knows whether the block
 // was counted.
@@ -22,13 +24,13 @@ void* _memNewUsingCRT(size_t size, tMemAllocationFlags flags, int32_t* error)
     if (!internal) {
         nStandIn::record("_memNewUsingCRT", {size, flags});
         if (nStandIn::shouldFail(nStandIn::tFailKind::platformAllocation)) {
-            if (error != nullptr && *error >= 0) *error = -52000;
+            if (error != nullptr && *error >= 0) *error = kOutOfMemory;
             return nullptr;
         }
     }
     auto* header = static_cast<tBlockHeader*>(std::malloc(sizeof(tBlockHeader) + (size == 0 ? 1 : size)));
     if (header == nullptr) {
-        if (error != nullptr && *error >= 0) *error = -52000;
+        if (error != nullptr && *error >= 0) *error = kOutOfMemory;
         return nullptr;
     }
     header->counted = internal ? 0 : 1;
