@@ -3,6 +3,7 @@
 
 #include "qvtraw/tStatus2.h"
 #include "nQVTRAW100/tStatus2Details.h"
+#include "platform/tStandInFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -198,4 +199,21 @@ TEST(Status2, RecordedDetailsDoNotOutliveTheirStatus)
         EXPECT_EQ(nQVTRAW100::liveStatusDetails(), live + 1);
     }
     EXPECT_EQ(nQVTRAW100::liveStatusDetails(), live);
+}
+
+namespace {
+class Status2UnderFailures : public tStandInFixture {};
+} // namespace
+
+TEST_F(Status2UnderFailures, ACodeIsRecordedWhileEveryModuleAllocationFails)
+{
+    nStandIn::failEvery(nStandIn::tFailKind::platformAllocation);
+    tStatus2 status;
+    EXPECT_TRUE(QV_SET_CODE(status, -52000));
+    tStatus2 copy;
+    EXPECT_TRUE(copy.assign(status));
+    nStandIn::clearFailures();
+    ASSERT_NE(copy.details, nullptr);
+    EXPECT_EQ(copy.details->component, "qvmerlrk");
+    EXPECT_EQ(copy.details->file, __FILE__);
 }
