@@ -198,3 +198,26 @@ TEST_F(MemoryAllocation, ContainerAllocatorsPassTheirFlags)
     EXPECT_EQ(nQVMIRLS100::yavAllocateBlock(64, nullptr, kAllocDefault, &code), nullptr);
     EXPECT_LT(code, 0);
 }
+
+TEST_F(MemoryAllocation, PageLockedBlocksComeFromALocalBlockReferenceWithAlignment8)
+{
+    size_t size = 64;
+    nStandIn::startRecording();
+    void* hinted = nQVMIRLS100::allocatePageLockedWithHint(nullptr, &size, 2, 0);
+    void* plain = nQVMIRLS100::allocatePageLocked(nullptr, 128, 0, 0);
+    const auto calls = stopAndCalls();
+    ASSERT_NE(hinted, nullptr);
+    ASSERT_NE(plain, nullptr);
+    std::vector<std::pair<std::string, uint64_t>> requests; // name and alignment
+    for (const auto& call : calls)
+        if (call.name.rfind("tWEMB", 0) == 0) requests.emplace_back(call.name, call.args.at(1));
+    EXPECT_EQ(requests, (std::vector<std::pair<std::string, uint64_t>>{
+                            {"tWEMBblockReferenceBase::allocateWithHint", 8}, {"tWEMBblockReferenceBase::allocate", 8}}));
+    ::operator delete(hinted);
+    ::operator delete(plain);
+
+    nStandIn::failNth(tFailKind::memoryBlock, 1);
+    EXPECT_EQ(nQVMIRLS100::allocatePageLocked(nullptr, 128, 0, 0), nullptr);
+    nStandIn::failNth(tFailKind::memoryBlock, 1);
+    EXPECT_EQ(nQVMIRLS100::allocatePageLockedWithHint(nullptr, &size, 1, 0), nullptr);
+}
