@@ -126,6 +126,26 @@ TEST_F(Containers, StringFailureStaysSet)
     EXPECT_TRUE(text.failed());
 }
 
+TEST_F(Containers, AVectorCanAppendOneOfItsOwnElements)
+{
+    tVector<uint64_t> vector;
+    tStatus2 status;
+    vector.append(0x1111, status);
+    vector.append(0x2222, status); // full at two
+    EXPECT_TRUE(vector.append(vector[0], status));
+    EXPECT_EQ(vector[2], 0x1111u);
+    EXPECT_EQ(status.code, 0);
+}
+
+TEST_F(Containers, AStringCanAppendItself)
+{
+    nQVMIRLS100::tString text("0123456789ab"); // capacity 16: doubling itself must grow
+    EXPECT_TRUE(text.append(text.c_str()));
+    EXPECT_STREQ(text.c_str(), "0123456789ab0123456789ab");
+    EXPECT_TRUE(text.append(text.c_str() + 20, 4));
+    EXPECT_STREQ(text.c_str(), "0123456789ab0123456789ab89ab");
+}
+
 using ContainersDeathTest = Containers;
 
 TEST_F(ContainersDeathTest, AnIndexOutOfRangeHaltsTheSystem)
