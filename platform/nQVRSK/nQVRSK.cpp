@@ -76,11 +76,22 @@ void writeTraceLine(uint64_t offset, char direction, unsigned widthBits, uint64_
     if (t.capturing) t.lines.emplace_back(line);
 }
 
+// An access that starts inside a window but runs past its end would reach
+// memory the board does not own.
+void checkFits(const tWindow* window, uint64_t offset, unsigned widthBits)
+{
+    if (offset + widthBits / 8 <= window->size.load(std::memory_order_relaxed)) return;
+    std::fprintf(stderr, "kernel layer: %u-bit access at offset 0x%llx crosses the end of a register window\n",
+                 widthBits, static_cast<unsigned long long>(offset));
+    std::abort();
+}
+
 template <typename T>
 T readRegister(const volatile void* address)
 {
     uint64_t offset = 0;
     if (tWindow* window = findWindow(address, offset)) {
+        checkFits(window, offset, sizeof(T) * 8);
         nStandIn::iRegisterWindowDevice* device = window->device.load(std::memory_order_acquire);
         const T value = static_cast<T>(device->readRegister(offset, sizeof(T) * 8));
         if (gTracing.load(std::memory_order_relaxed)) writeTraceLine(offset, 'R', sizeof(T) * 8, value);
@@ -94,6 +105,7 @@ void writeRegister(volatile void* address, T value)
 {
     uint64_t offset = 0;
     if (tWindow* window = findWindow(address, offset)) {
+        checkFits(window, offset, sizeof(T) * 8);
         if (gTracing.load(std::memory_order_relaxed)) writeTraceLine(offset, 'W', sizeof(T) * 8, value);
         nStandIn::iRegisterWindowDevice* device = window->device.load(std::memory_order_acquire);
         device->writeRegister(offset, sizeof(T) * 8, value);
@@ -317,9 +329,10 @@ void nQVRSK100_memoryWrite32(volatile void* address, uint32_t value) { writeRegi
 
 void* nQVRSK100_malloc(size_t size)
 {
-    nStandIn::record("nQVRSK100_malloc", {size});
-    if (nStandIn::shouldFail(tFailKind::kernelMalloc)) return nullptr;
-    return std::malloc(size == 0 ? 1 : size);
+    // The record carries the block, so a test can match it with its free.
+    void* memory = nStandIn::shouldFail(tFailKind::kernelMalloc) ? nullptr : std::malloc(size == 0 ? 1 : size);
+    nStandIn::record("nQVRSK100_malloc", {size}, memory);
+    return memory;
 }
 
 void nQVRSK100_free(void* memory)

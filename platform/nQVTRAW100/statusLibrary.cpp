@@ -3,6 +3,7 @@
 #include "qvtraw/tStatus2.h"
 #include "nQVTRAW100/tStatus2Details.h"
 #include "nQVTRAW100/tStatus2Description.h"
+#include "standIn/callLog.h"
 
 #include <atomic>
 
@@ -32,10 +33,17 @@ bool tStatus2::recordCode(tStatus2* status, int32_t code, const char* component,
     if (status == nullptr) return false;
     status->releaseDetails();
     status->code = code;
-    tStatus2Details* details = newDetails();
-    details->component = component != nullptr ? component : "";
-    details->file = file != nullptr ? file : "";
+    tStatus2Details* details;
+    {
+        // The library's own bookkeeping: a test that fails the module's
+        // allocations must still see where the resulting code was set.
+        nStandIn::tInternalScope internal;
+        details = newDetails();
+        details->component = component != nullptr ? component : "";
+        details->file = file != nullptr ? file : "";
+    }
     details->line = line;
+    // The copy is the description's own work, failures and all.
     details->description = description != nullptr ? description->copyDescription() : nullptr;
     status->details = details;
     return true;
@@ -46,9 +54,13 @@ bool tStatus2::_assign(const tStatus2& other)
     releaseDetails();
     code = other.code;
     if (other.details != nullptr) {
-        tStatus2Details* copy = newDetails();
-        copy->component = other.details->component;
-        copy->file = other.details->file;
+        tStatus2Details* copy;
+        {
+            nStandIn::tInternalScope internal;
+            copy = newDetails();
+            copy->component = other.details->component;
+            copy->file = other.details->file;
+        }
         copy->line = other.details->line;
         copy->description =
             other.details->description != nullptr ? other.details->description->copyDescription() : nullptr;

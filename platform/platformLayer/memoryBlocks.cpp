@@ -110,6 +110,7 @@ void tMemBlockReferenceBase::unassignExternalPointer(int32_t*)
 
 int32_t tWEMBblockReferenceBase::allocateWithHint(void*, size_t* size, uint32_t count, uint32_t alignment, uint32_t)
 {
+    nStandIn::record("tWEMBblockReferenceBase::allocateWithHint", {count, alignment});
     if (nStandIn::shouldFail(nStandIn::tFailKind::memoryBlock)) return -1;
     const size_t bytes = (size != nullptr ? *size : 0) * (count == 0 ? 1 : count);
     block_ = _memNewUsingCRT(bytes, 0, nullptr);
@@ -118,6 +119,7 @@ int32_t tWEMBblockReferenceBase::allocateWithHint(void*, size_t* size, uint32_t 
 
 int32_t tWEMBblockReferenceBase::allocate(void*, uint32_t count, uint32_t alignment, uint32_t, uint32_t)
 {
+    nStandIn::record("tWEMBblockReferenceBase::allocate", {count, alignment});
     if (nStandIn::shouldFail(nStandIn::tFailKind::memoryBlock)) return -1;
     block_ = _memNewUsingCRT(count, 0, nullptr);
     return block_ != nullptr ? 0 : -1;

@@ -84,6 +84,12 @@ int formatUnbounded(char* buffer, const char* format, ...)
 
 char* unsignedToText(char* buffer, uint64_t value, uint32_t base)
 {
+    // Base 0 would divide by zero and base 1 would never run out of digits
+    // (and overrun the scratch below): there are no digits to write.
+    if (base < 2) {
+        *buffer = '\0';
+        return buffer;
+    }
     char reversed[64];
     std::size_t count = 0;
     do {
@@ -97,6 +103,8 @@ char* unsignedToText(char* buffer, uint64_t value, uint32_t base)
 
 char* unsignedToFixedText(char* buffer, uint64_t value, uint32_t digits, uint32_t base)
 {
+    // Base 0 has no digit values; like base 1 it pads with zeros.
+    if (base == 0) base = 1;
     for (uint32_t i = digits; i > 0; --i) {
         buffer[i - 1] = digitFor(value % base);
         value /= base;

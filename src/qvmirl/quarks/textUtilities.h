@@ -18,7 +18,8 @@ int formatBounded(char* buffer, std::size_t size, const char* format, va_list ar
 int formatUnbounded(char* buffer, const char* format, ...);
 int formatUnbounded(char* buffer, const char* format, va_list arguments);
 
-// Digits are 0-9 then upper-case letters from A.
+// Digits are 0-9 then upper-case letters from A. A base below 2 writes no
+// digits (the fixed form pads with zeros).
 char* unsignedToText(char* buffer, uint64_t value, uint32_t base);
 char* unsignedToFixedText(char* buffer, uint64_t value, uint32_t digits, uint32_t base);
 char* unsignedToRadixText(char* buffer, uint64_t value, uint32_t base);

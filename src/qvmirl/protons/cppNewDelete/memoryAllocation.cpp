@@ -3,6 +3,8 @@
 
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
 
+#include "platformLayer/memoryBlocks.h"
+
 using nQVMIRLS100::kAllocDefault;
 
 void* operator new(std::size_t size) { return _memNewUsingCRT(size, kAllocDefault, nullptr); }
@@ -55,3 +57,21 @@ void* operator new[](std::size_t size, nQVMIRLS100::tStatus& status) noexcept
 
 void operator delete(void* memory, nQVMIRLS100::tStatus&) noexcept { ::operator delete(memory, std::nothrow); }
 void operator delete[](void* memory, nQVMIRLS100::tStatus&) noexcept { ::operator delete[](memory, std::nothrow); }
+
+namespace nQVMIRLS100 {
+
+void* allocatePageLockedWithHint(void* hint, std::size_t* size, uint32_t count, uint32_t further)
+{
+    tWEMBblockReferenceBase block;
+    if (block.allocateWithHint(hint, size, count, 8, further) != 0) return nullptr;
+    return block.getPointer();
+}
+
+void* allocatePageLocked(void* pointer, uint32_t count, uint32_t further0, uint32_t further1)
+{
+    tWEMBblockReferenceBase block;
+    if (block.allocate(pointer, count, 8, further0, further1) != 0) return nullptr;
+    return block.getPointer();
+}
+
+} // namespace nQVMIRLS100

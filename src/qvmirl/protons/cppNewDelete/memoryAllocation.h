@@ -15,6 +15,11 @@ namespace nQVMIRLS100 {
 // The two flag values the module passes.
 inline constexpr tMemAllocationFlags kAllocDefault = 4;
 inline constexpr tMemAllocationFlags kAllocContainer = 0;
+
+// Page-locked blocks through a local platform block reference (alignment 8):
+// the block's kernel address, or null when the platform refused.
+void* allocatePageLockedWithHint(void* hint, std::size_t* size, uint32_t count, uint32_t further);
+void* allocatePageLocked(void* pointer, uint32_t count, uint32_t further0, uint32_t further1);
 } // namespace nQVMIRLS100
 
 void* operator new(std::size_t size, tMemAllocationFlags flags);

@@ -38,10 +38,14 @@ public:
 
     bool append(const CharT* text, std::size_t length)
     {
-        if (!ensure(length_ + length)) return false;
+        // The text may lie in this string's own storage: the old block goes
+        // only after the copy.
+        CharT* previous = nullptr;
+        if (!ensure(length_ + length, previous)) return false;
         for (std::size_t i = 0; i < length; ++i) data_[length_ + i] = text[i];
         length_ += length;
         data_[length_] = CharT{};
+        if (previous != nullptr) stlDeallocate(previous);
         return true;
     }
 
@@ -70,7 +74,9 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    bool ensure(std::size_t length)
+    // Makes room for length characters and a NUL; a replaced block is handed
+    // back in previous for the caller to release.
+    bool ensure(std::size_t length, CharT*& previous)
     {
         if (length < capacity_) return true;
         if (length >= SIZE_MAX / sizeof(CharT) / 2) {
@@ -86,7 +92,7 @@ private:
         }
         for (std::size_t i = 0; i < length_; ++i) block[i] = data_[i];
         block[length_] = CharT{};
-        if (data_ != nullptr) stlDeallocate(data_);
+        previous = data_;
         data_ = block;
         capacity_ = capacity;
         return true;

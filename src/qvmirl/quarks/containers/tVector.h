@@ -28,8 +28,10 @@ public:
     // Appends; false when the element could not be stored.
     bool push_back(const T& element)
     {
+        // The element may be one of this vector's own, which growth releases.
+        const T copy = element;
         if (size_ == capacity_ && !grow(capacity_ == 0 ? 1 : capacity_ * 2)) return false;
-        data_[size_++] = element;
+        data_[size_++] = copy;
         return true;
     }
 
