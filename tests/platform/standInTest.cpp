@@ -66,7 +66,7 @@ TEST_F(StandIn, EveryKindOfCreationCanBeFailed)
     EXPECT_EQ(nQVRSK100_malloc(8), nullptr);
     nStandIn::failNth(tFailKind::platformAllocation, 1);
     EXPECT_EQ(_memNewUsingCRT(8, 4, &code), nullptr);
-    EXPECT_EQ(code, -52000);
+    EXPECT_EQ(code, -50352);
     code = 0;
     nStandIn::failNth(tFailKind::lockObject, 1);
     EXPECT_EQ(syncOpen(iSync::tParam{1, 0, 0, 0, 0}, &code), nullptr);

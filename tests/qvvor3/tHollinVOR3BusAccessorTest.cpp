@@ -97,7 +97,9 @@ TEST_F(BusAccessor, SixtyFourBitAccessesAreOneDirectLoadOrStore)
     const uint64_t value = accessor->read64(0x208, &status);
     const std::vector<std::string> trace = nStandIn::stopTraceCapture();
 
-    EXPECT_TRUE(trace.empty()) << "no kernel-layer call: " << trace.front();
+    // Each is one access of the full width, never two 32-bit halves.
+    EXPECT_EQ(trace, (std::vector<std::string>{"W64 0x00020100 0x1122334455667788",
+                                               "R64 0x00020208 0x0badbeefcafef00d"}));
     EXPECT_EQ(value, 0x0BADBEEFCAFEF00DULL);
     // The store reached the window's memory whole.
     EXPECT_EQ(board_.readView(kControllerWindow + 0x100, 32), 0x55667788u);
