@@ -1,0 +1,50 @@
+#include "qvnubr/globalDriverParameters.h"
+
+#include "qvnubr/impl/tGlobalDriverParametersImpl.h"
+#include "qvnubr/tNoopDriverParametersDataProvider.h"
+
+#include <new>
+
+namespace nQVNUBR100 {
+
+namespace {
+// Module data: built in place at load rather than by the C++ runtime, so that
+// load and unload decide their life.
+alignas(tNoopDriverParametersDataProvider) unsigned char gProviderStorage[sizeof(tNoopDriverParametersDataProvider)];
+alignas(tGlobalDriverParametersImpl) unsigned char gTableStorage[sizeof(tGlobalDriverParametersImpl)];
+tNoopDriverParametersDataProvider* gProvider = nullptr;
+tGlobalDriverParametersImpl* gTable = nullptr;
+
+void destroyProvider(void*)
+{
+    if (gProvider != nullptr) gProvider->~tNoopDriverParametersDataProvider();
+    gProvider = nullptr;
+}
+
+void destroyTable(void*)
+{
+    if (gTable != nullptr) gTable->~tGlobalDriverParametersImpl();
+    gTable = nullptr;
+}
+} // namespace
+
+void initializeGlobalDriverParameters(tExitHandlerRegistrar registerExitHandler)
+{
+    gProvider = new (gProviderStorage) tNoopDriverParametersDataProvider();
+    registerExitHandler(&destroyProvider, nullptr);
+    gTable = new (gTableStorage) tGlobalDriverParametersImpl(gProvider);
+    registerExitHandler(&destroyTable, nullptr);
+}
+
+void setGlobalDriverParameter(const wchar_t* name, uint32_t value, nQVTRAW100::tStatus2& status)
+{
+    if (gTable != nullptr) gTable->set(name, value, status);
+}
+
+void getGlobalDriverParameter(const wchar_t* name, uint32_t defaultValue, uint32_t& value,
+                              nQVTRAW100::tStatus2& status, bool refresh, void* extra)
+{
+    if (gTable != nullptr) gTable->get(name, defaultValue, value, status, refresh, extra);
+}
+
+} // namespace nQVNUBR100
