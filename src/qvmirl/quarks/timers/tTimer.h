@@ -33,12 +33,12 @@ public:
         int32_t local = 0;
         if (status == nullptr) status = &local;
         if (*status < 0) return;
-        if (started_ != 0) {
+        if (started != 0) {
             nQVTRAW100::mergeIntegerStatus(status, kTimerAlreadyStarted);
             return;
         }
-        startTime_ = clockInResolutionUnit(status);
-        started_ = 1;
+        startTime = clockInResolutionUnit(status);
+        started = 1;
     }
 
     uint64_t getElapsedTime(uint32_t unit, int32_t* status) const
@@ -47,8 +47,6 @@ public:
         return tTimerUtility::convert(elapsedInResolutionUnit(status), this->getResolutionTimeUnit(status), unit,
                                       status);
     }
-
-    bool isStarted() const { return started_ != 0; }
 
 protected:
     // Counter times tick length: the clock in the resolution unit, without a conversion.
@@ -61,11 +59,11 @@ protected:
     // leaves a warning on a clean status.
     uint64_t elapsedInResolutionUnit(int32_t* status) const
     {
-        uint64_t elapsed = accumulated_;
-        if (started_ != 0) {
+        uint64_t elapsed = accumulated;
+        if (started != 0) {
             const uint64_t now = clockInResolutionUnit(status);
-            if (now >= startTime_) {
-                elapsed += now - startTime_;
+            if (now >= startTime) {
+                elapsed += now - startTime;
             } else if (status != nullptr && *status == 0) {
                 *status = kTimerClockWentBackwards;
             }
@@ -73,7 +71,10 @@ protected:
         return elapsed;
     }
 
-    uint64_t startTime_ = 0;
-    uint64_t accumulated_ = 0;   // carried-over time in the resolution unit; 0 in every timer here
-    uint32_t started_ = 0;
+public:
+    // A caller re-arms a timer by clearing these three, then setting its
+    // time-out and starting it again.
+    uint64_t startTime = 0;     // the clock at the start, in the resolution unit
+    uint64_t accumulated = 0;   // carried-over time in the resolution unit; 0 in every timer here
+    uint32_t started = 0;
 };

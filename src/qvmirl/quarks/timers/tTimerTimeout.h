@@ -25,7 +25,7 @@ public:
     void setTimeout(uint64_t timeout, uint32_t unit, int32_t* status)
     {
         if (status != nullptr && *status < 0) return;
-        if (this->started_ != 0) {
+        if (this->started != 0) {
             int32_t local = 0;
             nQVTRAW100::mergeIntegerStatus(status != nullptr ? status : &local, kTimerAlreadyStarted);
             return;
@@ -64,7 +64,7 @@ public:
         int32_t local = 0;
         if (status == nullptr) status = &local;
         if (*status < 0) return false;
-        if (this->started_ == 0) {
+        if (this->started == 0) {
             nQVTRAW100::mergeIntegerStatus(status, kTimerNotStarted);
             return false;
         }

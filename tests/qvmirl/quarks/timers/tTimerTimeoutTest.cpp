@@ -126,6 +126,23 @@ TEST_F(TimerTest, SetTimeoutOnAStartedTimerFailsAndKeepsTheDeadline)
     EXPECT_EQ(error, -5);
 }
 
+TEST_F(TimerTest, ACallerReArmsATimerByClearingItsStart)
+{
+    int32_t status = 0;
+    tScriptedTimeout timer(10, kTimeUnitMillisecond, 1, &status);
+    tScriptedTimebase::counter = 1050;
+    EXPECT_TRUE(timer.isTimeout(&status));
+    timer.startTime = 0;
+    timer.accumulated = 0;
+    timer.started = 0;
+    timer.setTimeout(100, kTimeUnitMillisecond, &status);
+    timer.start(&status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(timer.isTimeout(&status));
+    tScriptedTimebase::counter = 1151;
+    EXPECT_TRUE(timer.isTimeout(&status));
+}
+
 TEST_F(TimerTest, AClockThatWentBackwardsAddsNothingAndWarnsOnlyACleanStatus)
 {
     int32_t status = 0;
