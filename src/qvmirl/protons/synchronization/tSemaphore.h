@@ -41,6 +41,7 @@ public:
     bool acquire();
     void release();
 
+    // Read without the lock: for tests and diagnostics only.
     int32_t getCount() const { return count_; }
 
 private:
