@@ -17,6 +17,7 @@ namespace nQVTRAW100 {
 
 // ---------------------------------------------------------------- descriptions
 
+void* iStatus2Description::operator new(std::size_t size) { return ::operator new(size); }
 void iStatus2Description::operator delete(void* memory) noexcept { ::operator delete(memory); }
 void iStatus2Description::operator delete(void* memory, std::size_t) noexcept { ::operator delete(memory); }
 
@@ -50,16 +51,17 @@ iVariantReportable* tStatus2Description::findReportable(int32_t key) const
     return nullptr;
 }
 
-tStatus2Description* tStatus2Description::copyDescription() const
+tStatus2Description::tStatus2Description(const tStatus2Description& other)
+    : iStatus2Description(other), nQVVNT100::iCloneable(other), nQVVNT100::iExternalizable(other),
+      nQVVNT100::iCloneableExternalizable(other), nQVVNT100::tObject(other)
 {
-    auto* copy = new tStatus2Description;
-    if (copy == nullptr) return nullptr;
-    for (const tEntry& entry : entries_) {
+    for (const tEntry& entry : other.entries_) {
         tStatus2 scratch;
-        copy->addReportable(entry.key, *entry.reportable, scratch);
+        addReportable(entry.key, *entry.reportable, scratch);
     }
-    return copy;
 }
+
+tStatus2Description* tStatus2Description::copyDescription() const { return new tStatus2Description(*this); }
 
 void statusCleared(const tStatus2Description& description, const tStatus2& status)
 {

@@ -24,7 +24,8 @@ class tStatus2Description : public virtual iStatus2Description,
                             public virtual nQVVNT100::tObject {
 public:
     tStatus2Description() = default;
-    tStatus2Description(const tStatus2Description&) = delete;
+    // Holds its own copies of the other's reportables.
+    tStatus2Description(const tStatus2Description& other);
     tStatus2Description& operator=(const tStatus2Description&) = delete;
     ~tStatus2Description() override;
 
