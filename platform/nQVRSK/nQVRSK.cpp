@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -186,6 +187,28 @@ int32_t waitOn(nQVRSK100_tSingleUseEvent* event, bool interruptible, bool timed,
     }
 }
 
+std::mutex gEventWaitHookMutex;
+std::function<void()>* gEventWaitHook = nullptr;
+constinit std::atomic<unsigned> gEventWaitsInProgress{0};
+
+// Brackets one public wait: counts it and runs the test's hook as it begins.
+struct tEventWaitScope {
+    tEventWaitScope()
+    {
+        gEventWaitsInProgress.fetch_add(1);
+        std::function<void()> hook;
+        {
+            nStandIn::tInternalScope internal;
+            std::lock_guard<std::mutex> guard(gEventWaitHookMutex);
+            if (gEventWaitHook != nullptr) hook = *gEventWaitHook;
+        }
+        if (hook) hook();
+    }
+    ~tEventWaitScope() { gEventWaitsInProgress.fetch_sub(1); }
+    tEventWaitScope(const tEventWaitScope&) = delete;
+    tEventWaitScope& operator=(const tEventWaitScope&) = delete;
+};
+
 int32_t timedWait(nQVRSK100_tSingleUseEvent* event, uint32_t timeoutMs, nQVRSK100_tTimeoutCallback* callback,
                   bool interruptible)
 {
@@ -314,6 +337,16 @@ void traceAccess(const volatile void* address, char direction, unsigned widthBit
 
 void interruptWaits() { gInterrupting.store(true); }
 void clearInterrupts() { gInterrupting.store(false); }
+
+void onEventWait(std::function<void()> hook)
+{
+    tInternalScope internal;
+    std::lock_guard<std::mutex> guard(gEventWaitHookMutex);
+    delete gEventWaitHook;
+    gEventWaitHook = hook ? new std::function<void()>(std::move(hook)) : nullptr;
+}
+
+unsigned eventWaitsInProgress() { return gEventWaitsInProgress.load(); }
 void setAddressableOver4G(bool over) { gOver4G.store(over); }
 
 } // namespace nStandIn
@@ -441,22 +474,29 @@ void nQVRSK100_initializeSingleUseEvent(nQVRSK100_tSingleUseEvent* event)
     eventState(event)->signalled.store(0, std::memory_order_release);
 }
 
-void nQVRSK100_waitForSingleUseEvent(nQVRSK100_tSingleUseEvent* event) { waitOn(event, false, false, 0); }
+void nQVRSK100_waitForSingleUseEvent(nQVRSK100_tSingleUseEvent* event)
+{
+    tEventWaitScope scope;
+    waitOn(event, false, false, 0);
+}
 
 int32_t nQVRSK100_waitForSingleUseEventInterruptible(nQVRSK100_tSingleUseEvent* event)
 {
+    tEventWaitScope scope;
     return waitOn(event, true, false, 0);
 }
 
 void nQVRSK100_waitForSingleUseEventTimeout(nQVRSK100_tSingleUseEvent* event, uint32_t timeoutMs,
                                             nQVRSK100_tTimeoutCallback* callback)
 {
+    tEventWaitScope scope;
     timedWait(event, timeoutMs, callback, false);
 }
 
 int32_t nQVRSK100_waitForSingleUseEventTimeoutInterruptible(nQVRSK100_tSingleUseEvent* event, uint32_t timeoutMs,
                                                             nQVRSK100_tTimeoutCallback* callback)
 {
+    tEventWaitScope scope;
     return timedWait(event, timeoutMs, callback, true);
 }
 

@@ -4,6 +4,7 @@
 // The trace writes one line per such access.
 
 #include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ void traceAccess(const volatile void* address, char direction, unsigned widthBit
 // progress, or begun before clearInterrupts, returns a negative value.
 void interruptWaits();
 void clearInterrupts();
+// Runs on the waiting thread as each single-use-event wait begins (the waiter
+// has let go of its locks by then), so that a test can act at exactly that
+// moment; an empty function removes it.
+void onEventWait(std::function<void()> hook);
+// How many threads are inside a single-use-event wait right now.
+unsigned eventWaitsInProgress();
 // Makes the stand-in report memory above 4 GB.
 void setAddressableOver4G(bool over);
 

@@ -75,6 +75,7 @@ tObject* tClass::newInstance(int32_t& status) const
 {
     if (status < 0) return nullptr;
     if (implementation_ == nullptr) {
+        if (ownCreate_ != nullptr) return ownCreate_(status);
         status = kClassNotFound;
         return nullptr;
     }
@@ -84,13 +85,17 @@ tObject* tClass::newInstance(int32_t& status) const
 void tClass::deleteInstance(tObject* object, int32_t& status) const
 {
     if (implementation_ == nullptr) {
-        if (status >= 0) status = kClassNotFound;
+        if (ownDelete_ != nullptr) {
+            ownDelete_(object, status);
+        } else if (status >= 0) {
+            status = kClassNotFound;
+        }
         return;
     }
     implementation_->delete_(object, status);
 }
 
-const char* tClass::getName() const { return implementation_ != nullptr ? implementation_->name_ : nullptr; }
+const char* tClass::getName() const { return implementation_ != nullptr ? implementation_->name_ : ownName_; }
 
 const tClassID* tClass::getClassID() const { return implementation_ != nullptr ? implementation_->identity_ : nullptr; }
 

@@ -13,16 +13,19 @@ namespace nQVVNT100 {
 
 class tClass;
 
-// Compared by address only; the object carries no value.
+// Compared by address only; the name is only for reading in a debugger.
 struct tClassID {
-    tClassID() = default;
+    constexpr tClassID(const char* debugName = nullptr) : name(debugName) {}
     tClassID(const tClassID&) = delete;
     tClassID& operator=(const tClassID&) = delete;
+    const char* name;
 };
+using tClassIdentity = tClassID;
 
 class tObject {
 public:
-    inline static tClassID ___classID;
+    inline static tClassID ___classID{"nQVVNT100::tObject"};
+    inline static const tClassID& classIdentity = ___classID;
 
     tObject() = default;
     // The class slot belongs to the object, not to its value: a copy finds its
@@ -45,6 +48,11 @@ protected:
     // The root's part of every cast chain: the root's identity only.
     void* ___OBRLIXCast(const tClassID& id) { return &id == &___classID ? this : nullptr; }
     const void* ___OBRLIXCast(const tClassID& id) const { return &id == &___classID ? this : nullptr; }
+
+public:
+    // The same for code that holds the object through another base.
+    static void* ___OBRLIXCast(tObject* object, const tClassID& id) { return object->___OBRLIXCast(id); }
+    static const void* ___OBRLIXCast(const tObject* object, const tClassID& id) { return object->___OBRLIXCast(id); }
 
 private:
     tClass* class_ = nullptr;

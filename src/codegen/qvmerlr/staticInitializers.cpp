@@ -1,6 +1,7 @@
 #include "codegen/qvmerlr/staticInitializers.h"
 
 #include "codegen/qvmerlr/exitList.h"
+#include "qvnubr/globalDriverParameters.h"
 #include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
 #include "qvrufr/vor3/tKivDriver.h"
 
@@ -9,6 +10,13 @@ namespace nQVMERLR100 {
 namespace {
 uint32_t gReferenceCount = 0;
 constexpr int32_t kNotLoaded = -50150;
+
+int32_t pushModuleExitHandler(void (*function)(void*), void* argument)
+{
+    return registerExitHandler(function, argument, &gModuleExitList);
+}
+
+void initializeGlobalDriverParametersUnit() { nQVNUBR100::initializeGlobalDriverParameters(pushModuleExitHandler); }
 } // namespace
 
 // Slot by slot, first entry first; the entries run from the last one down. A
@@ -31,7 +39,7 @@ const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
     nullptr,   // configuration-port unit state
     nullptr,   // chip-bus unit state
     nullptr,   // foundation-library unit state
-    nullptr,   // global driver parameters and their provider
+    initializeGlobalDriverParametersUnit,   // global driver parameters and their provider
     nullptr,   // terminal reserver's static words
     nullptr,   // change-detection settings class
     nullptr,   // topography table 1 and its class

@@ -24,6 +24,28 @@ public:
         }
         return *this;
     }
+    // Takes the other's storage; the other is left empty.
+    tBasicString(tBasicString&& other) noexcept
+        : data_(other.data_), length_(other.length_), capacity_(other.capacity_), failed_(other.failed_)
+    {
+        other.data_ = nullptr;
+        other.length_ = other.capacity_ = 0;
+        other.failed_ = false;
+    }
+    tBasicString& operator=(tBasicString&& other) noexcept
+    {
+        if (this != &other) {
+            if (data_ != nullptr) stlDeallocate(data_);
+            data_ = other.data_;
+            length_ = other.length_;
+            capacity_ = other.capacity_;
+            failed_ = other.failed_;
+            other.data_ = nullptr;
+            other.length_ = other.capacity_ = 0;
+            other.failed_ = false;
+        }
+        return *this;
+    }
     ~tBasicString()
     {
         if (data_ != nullptr) stlDeallocate(data_);

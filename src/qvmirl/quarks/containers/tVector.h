@@ -2,6 +2,8 @@
 // A vector that never throws. Growth: an empty vector makes room for one
 // element, a full one doubles; a failed allocation or an overflowing byte
 // count sets the failed flag for good, and every later append reports it.
+// Plain elements are moved with memmove; elements with their own storage
+// (strings) are moved one by one and destroyed when they leave.
 
 #include "qvmirl/quarks/containers/containerSupport.h"
 #include "qvtraw/tStatus2.h"
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace nQVMIRLS100 {
 
@@ -17,7 +20,8 @@ inline constexpr int32_t kContainerCountTooLarge = -50175;
 
 template <typename T, typename Allocator = tStlAllocator>
 class tVector {
-    static_assert(std::is_trivially_copyable_v<T>, "elements are moved with memmove");
+    static constexpr bool kPlain = std::is_trivially_copyable_v<T>;
+    static_assert(kPlain || std::is_nothrow_move_constructible_v<T>, "growing moves the elements");
 
 public:
     tVector() = default;
@@ -29,9 +33,30 @@ public:
     bool push_back(const T& element)
     {
         // The element may be one of this vector's own, which growth releases.
-        const T copy = element;
+        T copy = element;
         if (size_ == capacity_ && !grow(capacity_ == 0 ? 1 : capacity_ * 2)) return false;
-        data_[size_++] = copy;
+        new (static_cast<void*>(data_ + size_)) T(std::move(copy));
+        ++size_;
+        return true;
+    }
+
+    // Inserts before the element at index (index == size appends). Taken by
+    // value: the caller may pass an element of this very vector.
+    bool insert(std::size_t index, T element)
+    {
+        if (index > size_) containerIndexFault("vector");
+        if (size_ == capacity_ && !grow(capacity_ == 0 ? 1 : capacity_ * 2)) return false;
+        if constexpr (kPlain) {
+            std::memmove(static_cast<void*>(data_ + index + 1), static_cast<const void*>(data_ + index),
+                         (size_ - index) * sizeof(T));
+        } else {
+            for (std::size_t i = size_; i > index; --i) {
+                new (static_cast<void*>(data_ + i)) T(std::move(data_[i - 1]));
+                data_[i - 1].~T();
+            }
+        }
+        new (static_cast<void*>(data_ + index)) T(std::move(element));
+        ++size_;
         return true;
     }
 
@@ -73,20 +98,33 @@ public:
     {
         if (size_ == 0) containerIndexFault("vector");
         --size_;
+        data_[size_].~T();
     }
 
     void erase(std::size_t index)
     {
         if (index >= size_) containerIndexFault("vector");
-        std::memmove(static_cast<void*>(data_ + index), data_ + index + 1, (size_ - index - 1) * sizeof(T));
+        if constexpr (kPlain) {
+            std::memmove(static_cast<void*>(data_ + index), data_ + index + 1, (size_ - index - 1) * sizeof(T));
+        } else {
+            for (std::size_t i = index; i + 1 < size_; ++i) data_[i] = std::move(data_[i + 1]);
+            data_[size_ - 1].~T();
+        }
         --size_;
     }
 
-    void clear() { size_ = 0; }
+    void clear()
+    {
+        if constexpr (!kPlain) {
+            for (std::size_t i = 0; i < size_; ++i) data_[i].~T();
+        }
+        size_ = 0;
+    }
 
     // Gives the storage back.
     void release()
     {
+        clear();
         if (data_ != nullptr) allocator_.deallocateBytes(data_);
         data_ = nullptr;
         size_ = capacity_ = 0;
@@ -115,7 +153,15 @@ private:
             return false;
         }
         if (data_ != nullptr) {
-            std::memmove(block, static_cast<const void*>(data_), size_ * sizeof(T));
+            if constexpr (kPlain) {
+                std::memmove(block, static_cast<const void*>(data_), size_ * sizeof(T));
+            } else {
+                T* moved = static_cast<T*>(block);
+                for (std::size_t i = 0; i < size_; ++i) {
+                    new (static_cast<void*>(moved + i)) T(std::move(data_[i]));
+                    data_[i].~T();
+                }
+            }
             allocator_.deallocateBytes(data_);
         }
         data_ = static_cast<T*>(block);

@@ -1,0 +1,3 @@
+#pragma once
+// Class identities are tClassID objects, compared by address.
+#include "nQVVNT100/tObject.h"

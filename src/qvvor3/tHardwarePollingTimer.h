@@ -1,0 +1,53 @@
+#pragma once
+// The time limit of every hardware poll: one unit-4 time-out, started at
+// construction, spinning. The user polls until its condition holds or
+// isTimeout answers true, and scopes the timer to the poll: when the timer
+// goes out of scope it asks isTimeout once more and, when that answers true,
+// merges its code into the poll's status. The report depends only on that
+// last answer, so a condition that came true just as the time ran out is
+// still reported as a time-out.
+//
+//     {
+//         tHardwarePollingTimer timer(status);
+//         while (!conditionHolds() && !timer.isTimeout()) {}
+//     }   // -50152 here when the time ran out
+
+#include "platformLayer/timeServices.h"
+#include "qvmirl/quarks/timers/tTimerTimeout.h"
+#include "qvtraw/tStatus2.h"
+
+namespace nQVVOR3100 {
+
+class tHardwarePollingTimer {
+public:
+    static constexpr int32_t kDefaultTimeoutCode = -50152;
+    // Where the report says the time-out came from: users and their logs
+    // name a hardware time-out by this place.
+    static constexpr const char* kReportSource = "qvvor3/tHardwarePollingTimer";
+    static constexpr uint32_t kReportLine = 62;
+
+    // A null status takes no report; a code of 0 reports nothing.
+    explicit tHardwarePollingTimer(nQVTRAW100::tStatus2* status, int32_t code = kDefaultTimeoutCode)
+        : timer_(1, kTimeUnitSecond, 1, nullptr), status_(status), code_(code)
+    {
+    }
+
+    ~tHardwarePollingTimer()
+    {
+        const bool timedOut = timer_.isTimeout(nullptr);
+        if (timedOut && code_ != 0 && status_ != nullptr)
+            status_->setCode(code_, QV_COMPONENT, kReportSource, kReportLine);
+    }
+
+    tHardwarePollingTimer(const tHardwarePollingTimer&) = delete;
+    tHardwarePollingTimer& operator=(const tHardwarePollingTimer&) = delete;
+
+    bool isTimeout() { return timer_.isTimeout(nullptr); }
+
+private:
+    tTimerTimeout<tTimerTimeWasterSpin, tTimerTimebaseEfficient> timer_;
+    nQVTRAW100::tStatus2* status_;
+    int32_t code_;
+};
+
+} // namespace nQVVOR3100
