@@ -48,7 +48,7 @@ struct tDOTable {
                                                  bits(1, 0, 15)>;
     using tQOLT_DIO_Enable_Register =       tReg<tRegister, row(kQOLT_DIO_Enable_Register,       0x00,  8, kShadowedWriteOnly).sharesOffset(),
                                                  bit(1, 0), bit(2, 1), bit(3, 2)>;
-    struct tCDO_DMA_Select_Register final : tRegCore<tRegister, row(kCDO_DMA_Select_Register, 0x02, 8, kShadowedWriteOnly).sharesOffset(), false,
+    struct tCDO_DMA_Select_Register final : tRegCore<tRegister, row(kCDO_DMA_Select_Register, 0x02, 8, kShadowedWriteOnly).sharesOffset(),
                                                  noBits(1), bits(2, 4, 7)> {
         // Keeps the value's low four bits, without a range check.
         void setCDO_DMA_Select(nDO::tDO_DMA_Select_t value, nQVTRAW100::tStatus2* status)

@@ -9,7 +9,7 @@
 //       using tRegister = tRegisterBase<kInfo>;
 //       enum tId : uint32_t { kFoo_Status_Register, kFoo_Mode_Register, kFoo_Irq_Register };
 //
-//       //                        tId                    offset width access
+//       //                                          tId                    offset width access
 //       using tFoo_Status_Register = tReg<tRegister, row(kFoo_Status_Register, 0x00, 32, kShadowedReadOnly).sharesOffset(),
 //                                         bits(1, 0, 15)>;
 //       using tFoo_Mode_Register   = tReg<tRegister, row(kFoo_Mode_Register,   0x00, 32, kShadowedWriteOnly).sharesOffset().resetTo(0),
@@ -32,11 +32,15 @@
 // engine: `using tEmbeddedTimer = tOutTimer; static constexpr uint32_t
 // kEmbeddedTimerBase = 0x34;` in the table. A timing engine itself says
 // `.embeddable = true` in kInfo. A map whose reset reads its read/write
-// registers back says `.readBackReset = true`.
+// registers back says `.readBackReset = true`. Source lines of the reports,
+// where the table gives them: .reportsAt({...}) per row, kInfo.lines for the
+// map-level operations; every report names kInfo.source. The map's .cpp holds
+// `template class tRegisterMap<tFooTable>;`, its header the matching
+// `extern template`, so the shared code is compiled once per map.
 //
 // Masks, shifts, the per-id tables, flush, refresh, the field operations and
 // every refusal (-50003, -50005, -50009, -50012) come from here and from
-// tRegCore.h; the compile-time checks of tFieldTable.h and tRegisterList.h
+// tRegisterCore.h; the compile-time checks of tFieldTable.h and tRegisterList.h
 // hold the table to itself. A register class with a typed field setter
 // derives from tRegCore (or tRegElementCore) and adds that one member.
 //
@@ -54,7 +58,7 @@
 #include "qvvor3/tMapInfo.h"
 #include "qvvor3/tMapState.h"
 #include "qvvor3/tRegArray.h"
-#include "qvvor3/tRegCore.h"
+#include "qvvor3/tRegisterCore.h"
 #include "qvvor3/tRegPlain.h"
 #include "qvvor3/tRegisterBase.h"
 #include "qvvor3/tRegisterGroupLock.h"
@@ -205,7 +209,8 @@ public:
         }
     }
 
-    void writeField(uint32_t handle, uint32_t value, nQVTRAW100::tStatus2* status, bool force)
+    // Without a force argument (the board-services form) the write is not forced.
+    void writeField(uint32_t handle, uint32_t value, nQVTRAW100::tStatus2* status, bool force = false)
     {
         if (holdsError(status)) return;
         if (tRegister* r = registerOfHandle(handle, status, kInfo.lines.writeField)) {

@@ -49,16 +49,16 @@ public:
 
 struct tSampleTable {
     static constexpr tMapInfo kInfo{.source = "qvvor3/tSample",
-                                    .registerCount = 13,
+                                    .registerCount = 15,
                                     .blockSize = 0x100,
-                                    .groupCount = 2,
+                                    .groupCount = 3,
                                     .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262, .addressFor = 180,
                                               .setField = 401, .writeField = 413}};
     using tRegister = tRegisterBase<kInfo>;
     using tEmbeddedTimer = tEngine;
     static constexpr uint32_t kEmbeddedTimerBase = 0x70;
 
-    enum tId : uint32_t { kStatus16, kControl16, kScratch64, kCommand32, kPage0 = 4, kMutex0 = 8, kPlain = 10, kData, kAck8 };
+    enum tId : uint32_t { kStatus16, kControl16, kScratch64, kCommand32, kPage0 = 4, kMutex0 = 8, kPlain = 10, kData, kAck8, kOut0 };
 
     using tStatus16 = tReg<tRegister, row(kStatus16, 0x00, 16, kShadowedReadOnly).sharesOffset(), bitRun(1, 16, 0)>;
     using tControl16 = tReg<tRegister,
@@ -77,11 +77,13 @@ struct tSampleTable {
     using tPlain = tRegPlain<tRegister, row(kPlain, 0x60, 64, kShadowedWriteOnly).resetTo(0)>;
     using tData = tReg<tRegister, row(kData, 0x68, 32, kDirectReadWrite), bits(1, 0, 15), bits(2, 16, 31)>;
     using tAck8 = tReg<tRegister, row(kAck8, 0x6C, 8, kDirectWriteOnly), bitRun(1, 8, 0)>;
+    using tOut_t = tRegElement<tRegister, elementRow(32, kDirectWriteOnly), bits(1, 0, 15)>;   // no soft copy
 
     // The page array comes first but is served by group 2.
     using tRegisters = tRegisterList<tStatus16, tControl16, tScratch64, tCommand32,
                                      tRegArray<tPage_t, arrayRow(kPage0, 4, 0x20, 2, 2)>,
-                                     tRegArray<tMutex_t, arrayRow(kMutex0, 2, 0x40, 0x10, 1)>, tPlain, tData, tAck8>;
+                                     tRegArray<tMutex_t, arrayRow(kMutex0, 2, 0x40, 0x10, 1)>, tPlain, tData, tAck8,
+                                     tRegArray<tOut_t, arrayRow(kOut0, 2, 0xB0, 4, 3)>>;
 };
 
 class tSample final : public tRegisterMap<tSampleTable> {
@@ -126,7 +128,7 @@ TEST_F(RegisterMapShape, ConstructionTouchesNoRegisterAndOpensOneLockPerArrayInG
         tSample map(&bus, &status);
         EXPECT_EQ(status.code, 0);
         EXPECT_TRUE(bus.accesses().empty());
-        EXPECT_EQ(nStandIn::openLockObjects(), locksBefore + 2);
+        EXPECT_EQ(nStandIn::openLockObjects(), locksBefore + 3);
 
         // Group ids come from the array rows, not from array order.
         EXPECT_EQ(map.element<tSample::tPage_t>(0).getLock(), &map.groupLock(2));
@@ -149,8 +151,8 @@ TEST_F(RegisterMapShape, ConstructionTouchesNoRegisterAndOpensOneLockPerArrayInG
         }
         if (call.name == "syncClose") closed.push_back(call.object);
     }
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(closed, (std::vector<const void*>{opened[1], opened[0]}));
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(closed, (std::vector<const void*>{opened[2], opened[1], opened[0]}));
 }
 
 TEST_F(RegisterMapShape, ResetLeavesEveryWritableRegisterDirtyWithItsResetValue)
@@ -161,7 +163,7 @@ TEST_F(RegisterMapShape, ResetLeavesEveryWritableRegisterDirtyWithItsResetValue)
     EXPECT_EQ(map.reg<tSample::tControl16>().getRegister(), 0x0D10);
     EXPECT_EQ(map.reg<tSample::tPlain>().getRegister(), 0u);
     for (uint32_t id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) EXPECT_TRUE(map.isDirty(id, &status)) << id;
-    for (uint32_t id : {0, 11, 12}) EXPECT_FALSE(map.isDirty(id, &status)) << id;
+    for (uint32_t id : {0, 11, 12, 13, 14}) EXPECT_FALSE(map.isDirty(id, &status)) << id;
 
     map.reg<tSample::tControl16>().flush(&status, false);
     map.element<tSample::tPage_t>(2).flush(&status, false);
@@ -170,6 +172,21 @@ TEST_F(RegisterMapShape, ResetLeavesEveryWritableRegisterDirtyWithItsResetValue)
     map.element<tSample::tPage_t>(2).flush(&status, false);
     EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{W16(0x00, 0x0D10), W16(0x24, 0), W64(0x08, 0)}));
     EXPECT_EQ(status.code, 0);
+}
+
+TEST_F(RegisterMapShape, WritingTheWholeRegisterWritesOnlyWhenItChangesOrIsDirty)
+{
+    tStatus2 status;
+    tSample map(&bus, &status);
+    auto& control = map.reg<tSample::tControl16>();
+    control.writeField(0, 0x0D10, &status, false);   // unchanged but dirty since reset: written
+    control.writeField(0, 0x0D10, &status, false);   // unchanged and clean: nothing
+    control.writeField(0, 0x0D11, &status, false);   // changed: written, though the flag was clear
+    control.writeField(0, 0x0D11, &status, true);    // forced
+    control.setRegister(0x0D11, &status);            // same value: stays clean
+    control.flush(&status, false);
+    EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{W16(0x00, 0x0D10), W16(0x00, 0x0D11), W16(0x00, 0x0D11)}));
+    EXPECT_FALSE(map.isDirty(tSample::kControl16, &status));
 }
 
 TEST_F(RegisterMapShape, CommandBitsReachTheHardwareInOneWrite)
@@ -228,9 +245,12 @@ TEST_F(RegisterMapShape, DirectRegistersAreWrittenAndReadAtOnce)
     EXPECT_EQ(data.readRegister(&status), 0xABCD1234u);
     ack.writeRegister(0x81, &status);
     ack.writeField(8, 1, &status, true);
+    map.element<tSample::tOut_t>(1).writeField(1, 0xBEEF, &status, false);
+    EXPECT_EQ(map.element<tSample::tOut_t>(1).getLock(), &map.groupLock(3));
     EXPECT_EQ(status.code, 0);
     EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{W32(0x68, 0x00550000), W32(0x68, 0x1234), R32(0x68, 0xABCD1234),
-                                                       R32(0x68, 0xABCD1234), W8(0x6C, 0x81), W8(0x6C, 0x80)}));
+                                                       R32(0x68, 0xABCD1234), W8(0x6C, 0x81), W8(0x6C, 0x80),
+                                                       W32(0xB4, 0xBEEF)}));
 
     bus.clear();
     ack.writeField(0, 0x100, &status, false);
@@ -270,11 +290,11 @@ TEST_F(RegisterMapShape, RefusalsReportTheMapsSourceAndTheLinesItsTableGives)
         {"offsetFor beyond the table", [&](tStatus2* s) { tSample::tControl16::offsetFor(8, s); }, -50003, 2239},
         {"refresh of a write-only register", [&](tStatus2* s) { control.refresh(s); }, -50009, 25},
         {"flush of a read-only register", [&](tStatus2* s) { map.reg<tSample::tStatus16>().flush(s, true); }, -50012, 20},
-        {"markDirty beyond N", [&](tStatus2* s) { map.markDirty(13, s); }, -50003, 249},
-        {"isDirty beyond N", [&](tStatus2* s) { map.isDirty(13, s); }, -50003, 236},
-        {"markClean beyond N", [&](tStatus2* s) { map.markClean(13, s); }, -50003, 262},
-        {"addressFor beyond N", [&](tStatus2* s) { map.addressFor(13, s); }, -50003, 180},
-        {"handle setField beyond N", [&](tStatus2* s) { map.setField(tFieldHandle::make(13, 1), 0, s); }, -50003, 401},
+        {"markDirty beyond N", [&](tStatus2* s) { map.markDirty(15, s); }, -50003, 249},
+        {"isDirty beyond N", [&](tStatus2* s) { map.isDirty(15, s); }, -50003, 236},
+        {"markClean beyond N", [&](tStatus2* s) { map.markClean(15, s); }, -50003, 262},
+        {"addressFor beyond N", [&](tStatus2* s) { map.addressFor(15, s); }, -50003, 180},
+        {"handle setField beyond N", [&](tStatus2* s) { map.setField(tFieldHandle::make(15, 1), 0, s); }, -50003, 401},
         {"handle writeField, plain register", [&](tStatus2* s) { map.writeField(tFieldHandle::make(10, 0), 0, s, true); }, -50003, 413},
     };
     for (const tCase& c : cases) {
@@ -351,7 +371,7 @@ TEST_F(RegisterMapShape, GroupLocksAreTakenAscendingAndGivenBackDescending)
 {
     tStatus2 status;
     tSample map(&bus, &status);
-    const tSample::tRegisterGroupSet both(1, 2, 0);
+    const tSample::tRegisterGroupSet both(1, 2, 3, 0);
     map.lockAll(both, &status);
     map.unlockAll(both, &status);   // the stand-in aborts on releasing a lock not held
     map.lockAll(tSample::tRegisterGroupSet(), &status);

@@ -57,7 +57,7 @@ protected:
 struct tNoSoftCopy {};
 
 template <class tBase, tRegisterRow kRow, bool kIsElement, tFieldSpec... kFields>
-class tRegCore : public tRegPlacement<tBase, kIsElement> {
+class tRegisterCore : public tRegPlacement<tBase, kIsElement> {
     using tPlacement = tRegPlacement<tBase, kIsElement>;
 
 public:
@@ -112,6 +112,7 @@ public:
         }
         return tFields::shift(field);
     }
+
     // --- the soft copy ---
     tValue getRegister() const
         requires kShadowed
@@ -289,8 +290,8 @@ public:
     }
 
 protected:
-    tRegCore() = default;
-    ~tRegCore() override = default;
+    tRegisterCore() = default;
+    ~tRegisterCore() override = default;
 
 private:
     // Dirty only on a change: a repeated value costs no bus write.
@@ -403,13 +404,19 @@ public:
 template <class tCore>
 class tFinal final : public tCore {};
 
+// The register class of a row, and the same open for a derived class that
+// adds a typed field setter.
 template <class tBase, tRegisterRow kRow, tFieldSpec... kFields>
-using tReg = tFinal<tRegCore<tBase, kRow, false, kFields...>>;
+using tReg = tFinal<tRegisterCore<tBase, kRow, false, kFields...>>;
 
 template <class tBase, tRegisterRow kRow, tFieldSpec... kFields>
-using tRegElementCore = tRegCore<tBase, kRow, true, kFields...>;
+using tRegCore = tRegisterCore<tBase, kRow, false, kFields...>;
+
+// The class of an array's elements, closed and open.
+template <class tBase, tRegisterRow kRow, tFieldSpec... kFields>
+using tRegElement = tFinal<tRegisterCore<tBase, kRow, true, kFields...>>;
 
 template <class tBase, tRegisterRow kRow, tFieldSpec... kFields>
-using tRegElement = tFinal<tRegCore<tBase, kRow, true, kFields...>>;
+using tRegElementCore = tRegisterCore<tBase, kRow, true, kFields...>;
 
 } // namespace nQVVOR3100
