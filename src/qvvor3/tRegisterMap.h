@@ -24,7 +24,7 @@
 // Rows: row(tId, offset, width, access) with the deviations the table names
 // appended (.resetTo(v), .clearsAfterWrite(bits), .sharesOffset(), .unaligned(),
 // .fieldsOverlap(), .fieldZeroRefused(), .reportsAt({...lines})). Fields: the
-// spec lines of tFieldSpec.h, in the table's order; a number without bits is
+// field lines of tFieldSpec.h, in the table's order; a number without bits is
 // written noBits(n). Arrays: an element class tRegElement<tRegister,
 // elementRow(width, access), fields...> and, in the list, tRegArray<element,
 // arrayRow(first id, count, base, stride, group)>; kInfo.groupCount counts
