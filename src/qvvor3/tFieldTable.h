@@ -1,0 +1,117 @@
+#pragma once
+// The mask and shift tables of one register class, derived from its row and
+// field list while the compiler reads the map, with the checks that the list
+// can be held to: every field fits the register, no bits field is empty, no
+// two fields share a bit unless the row says so, every number below the last
+// is declared once.
+
+#include "qvvor3/tCompileTimeCheck.h"
+#include "qvvor3/tFieldSpec.h"
+#include "qvvor3/tRegisterRow.h"
+
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
+namespace nQVVOR3100 {
+
+// The unsigned type of a register's soft copy.
+template <uint32_t kWidth>
+using tRegisterValue = std::conditional_t<
+    kWidth == 8, uint8_t,
+    std::conditional_t<kWidth == 16, uint16_t, std::conditional_t<kWidth == 32, uint32_t, uint64_t>>>;
+
+template <uint32_t kWidth>
+inline constexpr uint64_t kAllOnesOfWidth = kWidth >= 64 ? ~uint64_t{0} : (uint64_t{1} << kWidth) - 1;
+
+template <tRegisterRow kRow, tFieldSpec... kSpecs>
+class tFieldTable {
+public:
+    using tValue = tRegisterValue<kRow.width>;
+    static constexpr uint32_t kMaxFieldNumber = 127;   // what a field handle can carry
+
+private:
+    static constexpr std::array<tFieldSpec, sizeof...(kSpecs)> kSpecList{kSpecs...};
+
+    static consteval uint32_t countFields()
+    {
+        uint32_t last = 0;
+        for (const tFieldSpec& s : kSpecList) {
+            if (s.lastField > last) last = s.lastField;
+        }
+        return last + 1;
+    }
+
+public:
+    static constexpr uint32_t kCount = countFields();   // table size, field 0 included
+
+    struct tTables {
+        std::array<uint64_t, kCount> mask{};
+        std::array<uint32_t, kCount> shift{};
+        // Bits a value of the field may have; 32 at most, since field values
+        // are 32-bit quantities (so field 0 of a 64-bit register is 32).
+        std::array<uint32_t, kCount> valueWidth{};
+        // Position among the fields whose values are range-checked, or -1.
+        std::array<int32_t, kCount> checkOrdinal{};
+        uint32_t checkedFields = 0;
+    };
+
+private:
+    static consteval tTables build()
+    {
+        using namespace nTableCheck;
+        require(kRow.width == 8 || kRow.width == 16 || kRow.width == 32 || kRow.width == 64,
+                registerWidthNot8_16_32_64);
+        tTables t;
+        std::array<bool, kCount> declared{};
+        uint64_t usedBits = 0;
+        for (const tFieldSpec& s : kSpecList) {
+            require(s.firstField >= 1 && s.firstField <= s.lastField && s.lastField <= kMaxFieldNumber,
+                    fieldNumberOutOfRange);
+            require(!s.malformed, fieldBitsMalformed);
+            for (uint32_t f = s.firstField; f <= s.lastField; ++f) {
+                require(!declared[f], fieldListedTwice);
+                declared[f] = true;
+                if (s.width == 0) continue;   // a number without bits: mask 0, shift 0
+                const uint32_t low = s.firstBit + (f - s.firstField) * s.width;
+                require(low + s.width <= kRow.width, fieldDoesNotFitItsRegister);
+                const uint64_t mask = kAllOnesOfWidth<64> >> (64 - s.width) << low;
+                require(kRow.overlappingFields || (usedBits & mask) == 0, fieldsOverlapWithoutFlag);
+                usedBits |= mask;
+                t.mask[f] = mask;
+                t.shift[f] = low;
+                t.valueWidth[f] = s.width;
+            }
+        }
+        for (uint32_t f = 1; f < kCount; ++f) require(declared[f], fieldNumberNotDeclared);
+
+        if (!kRow.refusedFieldZero) {
+            t.mask[0] = kAllOnesOfWidth<kRow.width>;
+            t.valueWidth[0] = kRow.width > 32 ? 32 : kRow.width;
+        }
+        for (uint32_t f = 0; f < kCount; ++f) {
+            const uint32_t w = t.valueWidth[f] > 32 ? 32 : t.valueWidth[f];
+            t.valueWidth[f] = w;
+            t.checkOrdinal[f] = (t.mask[f] != 0 && w < 32) ? static_cast<int32_t>(t.checkedFields++) : -1;
+        }
+        return t;
+    }
+
+public:
+    static constexpr tTables kTables = build();
+
+    // A number the field operations accept: in the table and with bits.
+    static constexpr bool isDefined(uint32_t field) { return field < kCount && kTables.mask[field] != 0; }
+
+    // Field values are 32-bit: a field's value range is 0 .. 2^width - 1.
+    static constexpr bool fits(uint32_t field, uint32_t value)
+    {
+        const uint32_t w = kTables.valueWidth[field];
+        return w >= 32 || (value >> w) == 0;
+    }
+
+    static constexpr tValue mask(uint32_t field) { return static_cast<tValue>(kTables.mask[field]); }
+    static constexpr uint32_t shift(uint32_t field) { return kTables.shift[field]; }
+};
+
+} // namespace nQVVOR3100

@@ -1,0 +1,422 @@
+#pragma once
+// One register class, made from its row and field list: the register
+// operations of every access kind, written once. A map names its registers
+//
+//   using tMode_1_Register = tReg<tRegister, row(...), bit(1, 0), ...>;
+//   using tSelect_t        = tRegElement<tRegister, elementRow(...), ...>;   (array elements)
+//
+// and derives from tRegCore / tRegElementCore only to add a typed field
+// setter its table names.
+//
+// Every operation tests, in this order: a status that already holds an error
+// (do nothing), an array element's stored id (-50003), the field number
+// (-50003), the value's width (-50005); only then does it change the soft
+// copy, the dirty flag or the bus. A refusal changes nothing.
+
+#include "qvvor3/tDirectIO.h"
+#include "qvvor3/tFieldDescriptor.h"
+#include "qvvor3/tFieldTable.h"
+#include "qvvor3/tMapState.h"
+#include "qvvor3/tRegisterBase.h"
+#include "qvvor3/tRegisterGroupLock.h"
+#include "qvvor3/tRegisterRow.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace nQVVOR3100 {
+
+// Where a register lives: a single register knows its address and id from
+// its row; an array element holds them, with its group lock.
+template <class tBase, bool kIsElement>
+class tRegPlacement : public tBase {
+public:
+    using tState = typename tBase::tState;
+
+protected:
+    tState* owner_ = nullptr;
+};
+
+template <class tBase>
+class tRegPlacement<tBase, true> : public tBase {
+    static_assert(tBase::kInfo.groupCount > 0, "array elements belong to maps with register groups");
+
+public:
+    using tState = typename tBase::tState;
+    using tLock = tRegisterGroupLock<tBase>;
+
+    tLock* getLock() override { return lock_; }
+
+protected:
+    uint32_t address_ = 0xFFFFFFFF;
+    uint32_t id_ = 0xFFFFFFFF;
+    tState* owner_ = nullptr;
+    tLock* lock_ = nullptr;
+};
+
+struct tNoSoftCopy {};
+
+template <class tBase, tRegisterRow kRow, bool kIsElement, tFieldSpec... kFields>
+class tRegisterCore : public tRegPlacement<tBase, kIsElement> {
+    using tPlacement = tRegPlacement<tBase, kIsElement>;
+
+public:
+    using tFields = tFieldTable<kRow, kFields...>;
+    using tValue = typename tFields::tValue;
+    using tState = typename tPlacement::tState;
+
+    static constexpr tRegisterRow kRegisterRow = kRow;
+    static constexpr bool kShadowed = isShadowed(kRow.access);
+    static constexpr bool kReadable = isReadableAccess(kRow.access);
+    static constexpr bool kWritable = isWritableAccess(kRow.access);
+    static constexpr bool kElement = kIsElement;
+    static constexpr tValue kAllOnes = static_cast<tValue>(~tValue{0});
+    static constexpr uint32_t kAllOnes32 = 0xFFFFFFFF;
+    // What the field getters answer for a refused field: all ones of the width.
+    static constexpr uint32_t kRefusedFieldValue = static_cast<uint32_t>(kAllOnes);
+
+    static_assert(kRow.hasResetValue == false || kShadowed, "a direct register has no soft copy to reset");
+    static_assert(kRow.hasResetValue == false || kWritable, "a read-only register resets to 0");
+    static_assert((kRow.resetValue & ~kAllOnesOfWidth<kRow.width>) == 0, "reset value wider than its register");
+    static_assert((kRow.commandBits & ~kAllOnesOfWidth<kRow.width>) == 0, "command bits outside the register");
+    static_assert(kRow.commandBits == 0 || (kShadowed && kWritable), "only a flushed register has command bits");
+
+    // --- identity ---
+    uint32_t address() const
+    {
+        if constexpr (kIsElement) return this->address_;
+        else return kRow.offset;
+    }
+    uint32_t id() const
+    {
+        if constexpr (kIsElement) return this->id_;
+        else return kRow.id;
+    }
+
+    // --- static field tables ---
+    static tValue maskFor(uint32_t field, nQVTRAW100::tStatus2* status)
+    {
+        if (holdsError(status)) return kAllOnes;
+        if (field >= tFields::kCount) {
+            tBase::report(status, kBadIdOrField, kRow.lines.maskFor);
+            return kAllOnes;
+        }
+        return tFields::mask(field);
+    }
+    static uint32_t offsetFor(uint32_t field, nQVTRAW100::tStatus2* status)
+    {
+        if (holdsError(status)) return kAllOnes32;
+        if (field >= tFields::kCount) {
+            tBase::report(status, kBadIdOrField, offsetForLine());
+            return kAllOnes32;
+        }
+        return tFields::shift(field);
+    }
+
+    // --- the soft copy ---
+    tValue getRegister() const
+        requires kShadowed
+    {
+        return softCopy_;
+    }
+
+    void setRegister(tValue value, nQVTRAW100::tStatus2* status)
+        requires(kShadowed && kWritable)
+    {
+        if (holdsError(status) || !canAct(status, tBase::kInfo.lines.markDirty)) return;
+        store(value);
+    }
+
+    // A typed setter's rule: bits of the value beyond the field are dropped,
+    // no range check; dirty only when the soft copy changes.
+    template <uint32_t kField>
+    void setFieldDroppingExcessBits(uint32_t value, nQVTRAW100::tStatus2* status)
+        requires(kShadowed && kWritable && tFields::isDefined(kField))
+    {
+        if (holdsError(status) || !canAct(status, tBase::kInfo.lines.markDirty)) return;
+        const tValue mask = tFields::mask(kField);
+        store(static_cast<tValue>((softCopy_ & ~mask) | ((static_cast<tValue>(value) << tFields::shift(kField)) & mask)));
+    }
+
+    // --- direct access ---
+    void writeRegister(tValue value, nQVTRAW100::tStatus2* status)
+        requires(!kShadowed && kWritable)
+    {
+        if (holdsError(status) || !canAct(status, tBase::kInfo.lines.markDirty)) return;
+        busWrite(value, status);
+    }
+
+    tValue readRegister(nQVTRAW100::tStatus2* status)
+        requires(!kShadowed && kReadable)
+    {
+        if (holdsError(status)) return kAllOnes;
+        if (!canAct(status, tBase::kInfo.lines.markDirty)) return kAllOnes;
+        return busRead(status);
+    }
+
+    // --- the register operations ---
+    void flush(nQVTRAW100::tStatus2* status, bool force) override
+    {
+        if constexpr (kShadowed && kWritable) {
+            if (holdsError(status) || !canAct(status, tBase::kInfo.lines.isDirty)) return;
+            uint8_t& dirty = this->owner_->dirtyFlag(id() & tState::kIdMask);
+            if (!force && dirty == 0) return;
+            busWrite(softCopy_, status);
+            if constexpr (kRow.commandBits != 0) softCopy_ = static_cast<tValue>(softCopy_ & ~kRow.commandBits);
+            if (!holdsError(status)) dirty = 0;
+        } else {
+            tBase::flush(status, force);
+        }
+    }
+
+    void refresh(nQVTRAW100::tStatus2* status) override
+    {
+        if constexpr (kShadowed && kReadable) {
+            if (holdsError(status)) {
+                softCopy_ = kAllOnes;
+                return;
+            }
+            if (!canAct(status, tBase::kInfo.lines.markDirty)) return;
+            softCopy_ = busRead(status);
+        } else {
+            tBase::refresh(status);
+        }
+    }
+
+    void setField(uint32_t field, uint32_t value, nQVTRAW100::tStatus2* status) override
+    {
+        if constexpr (kShadowed) {
+            if (holdsError(status) || !canAct(status, tBase::kInfo.lines.markDirty)) return;
+            if (!acceptsField(field, value, status, setFieldCheckLine(field), setFieldUndefinedLine())) return;
+            const tValue merged = mergedInto(softCopy_, field, value);
+            if constexpr (kWritable) store(merged);
+            else softCopy_ = merged;   // a read-only soft copy changes, nothing becomes dirty
+        } else {
+            tBase::setField(field, value, status);
+        }
+    }
+
+    void writeField(uint32_t field, uint32_t value, nQVTRAW100::tStatus2* status, bool force) override
+    {
+        if constexpr (kWritable) {
+            if (holdsError(status) || !canAct(status, tBase::kInfo.lines.markDirty)) return;
+            if (!acceptsField(field, value, status, writeFieldCheckLine(field), writeFieldUndefinedLine())) return;
+            if constexpr (kShadowed) {
+                if (field == 0) {
+                    const tValue whole = static_cast<tValue>(value);
+                    const bool changed = whole != softCopy_;
+                    softCopy_ = whole;
+                    flush(status, force || changed);
+                } else {
+                    store(mergedInto(softCopy_, field, value));
+                    flush(status, force);
+                }
+            } else {
+                // Only the field's bits go out; a field write never repeats another.
+                busWrite(mergedInto(tValue{0}, field, value), status);
+            }
+        } else {
+            tBase::writeField(field, value, status, force);
+        }
+    }
+
+    uint32_t getField(uint32_t field, nQVTRAW100::tStatus2* status) override
+    {
+        if constexpr (kShadowed) {
+            if (holdsError(status)) return kAllOnes32;
+            if (!tFields::isDefined(field)) {
+                tBase::report(status, kBadIdOrField, kRow.lines.getFieldUndefined);
+                return kRefusedFieldValue;
+            }
+            return fieldOf(softCopy_, field);
+        } else {
+            return tBase::getField(field, status);
+        }
+    }
+
+    uint32_t readField(uint32_t field, nQVTRAW100::tStatus2* status) override
+    {
+        if constexpr (kShadowed || kReadable) {
+            if (holdsError(status)) return kAllOnes32;
+            if (!tFields::isDefined(field)) {
+                tBase::report(status, kBadIdOrField, kRow.lines.readFieldUndefined);
+                return kRefusedFieldValue;
+            }
+            if constexpr (!kShadowed) {
+                if (!canAct(status, tBase::kInfo.lines.markDirty)) return kRefusedFieldValue;
+                return fieldOf(busRead(status), field);
+            } else {
+                if constexpr (kReadable) {
+                    if (!canAct(status, tBase::kInfo.lines.markDirty)) return kRefusedFieldValue;
+                    refresh(status);
+                }
+                return fieldOf(softCopy_, field);   // a write-only register answers from its soft copy
+            }
+        } else {
+            return tBase::readField(field, status);
+        }
+    }
+
+    bool isWritable() const override { return kWritable; }
+    bool isReadable() const override { return kReadable; }
+
+    // --- the map's lifecycle steps ---
+    void bindOwner(tState* owner) { this->owner_ = owner; }
+
+    void place(uint32_t address, uint32_t id, tRegisterGroupLock<tBase>* lock)
+        requires kIsElement
+    {
+        this->address_ = address;
+        this->id_ = id;
+        this->lock_ = lock;
+    }
+
+    // One step of the map's reset; the map tests the status before each.
+    void resetStep(bool readBack, nQVTRAW100::tStatus2* status)
+    {
+        if constexpr (kShadowed && !kWritable) {
+            softCopy_ = 0;
+        } else if constexpr (kShadowed) {
+            if constexpr (kReadable) {
+                if (readBack) {
+                    refresh(status);
+                    this->owner_->markDirty(id(), status);
+                    return;
+                }
+            }
+            if constexpr (kRow.hasResetValue) setRegister(static_cast<tValue>(kRow.resetValue), status);
+            this->owner_->markDirty(id(), status);
+        }
+    }
+
+protected:
+    tRegisterCore() = default;
+    ~tRegisterCore() override = default;
+
+private:
+    // Dirty only on a change: a repeated value costs no bus write.
+    void store(tValue value)
+    {
+        if (value == softCopy_) return;
+        softCopy_ = value;
+        this->owner_->dirtyFlag(id() & tState::kIdMask) = 1;
+    }
+
+    // A register of a map that was never bound to an accessor (a timing
+    // engine whose outer map did not initialise it), or an array element
+    // before the map placed it, is refused before anything changes.
+    bool canAct(nQVTRAW100::tStatus2* status, uint32_t line) const
+    {
+        if (this->owner_->accessor() == nullptr) {
+            tBase::report(status, kBadIdOrField, line);
+            return false;
+        }
+        if constexpr (kIsElement) return this->owner_->isKnownId(this->id_, status, line);
+        else return true;
+    }
+
+    static bool acceptsField(uint32_t field, uint32_t value, nQVTRAW100::tStatus2* status, uint32_t checkLine,
+                             uint32_t undefinedLine)
+    {
+        if (!tFields::isDefined(field)) {
+            tBase::report(status, kBadIdOrField, undefinedLine);
+            return false;
+        }
+        if (!tFields::fits(field, value)) {
+            tBase::report(status, kValueTooWide, checkLine);
+            return false;
+        }
+        return true;
+    }
+
+    static tValue mergedInto(tValue base, uint32_t field, uint32_t value)
+    {
+        if (field == 0) return static_cast<tValue>(value);
+        const tValue mask = tFields::mask(field);
+        return static_cast<tValue>((base & ~mask) | ((static_cast<tValue>(value) << tFields::shift(field)) & mask));
+    }
+
+    static uint32_t fieldOf(tValue value, uint32_t field)
+    {
+        if (field == 0) return static_cast<uint32_t>(value);
+        return static_cast<uint32_t>((value & tFields::mask(field)) >> tFields::shift(field));
+    }
+
+    void busWrite(tValue value, nQVTRAW100::tStatus2* status)
+    {
+        tDirectIO<tValue>::busWrite(this->owner_->accessor(), this->owner_->busAddress(address()), value, status);
+    }
+    tValue busRead(nQVTRAW100::tStatus2* status)
+    {
+        return tDirectIO<tValue>::busRead(this->owner_->accessor(), this->owner_->busAddress(address()), status);
+    }
+
+    static uint64_t wideMaskFor(uint32_t field, nQVTRAW100::tStatus2* status) { return maskFor(field, status); }
+
+    // --- report lines (0 where the map's table gives none) ---
+    static constexpr int32_t ordinalOf(uint32_t field) { return tFields::kTables.checkOrdinal[field]; }
+    static constexpr bool fieldZeroChecked() { return ordinalOf(0) == 0; }
+    static constexpr uint32_t lastCheckedField()
+    {
+        uint32_t last = 0;
+        for (uint32_t f = 0; f < tFields::kCount; ++f) {
+            if (ordinalOf(f) >= 0) last = f;
+        }
+        return last;
+    }
+    static constexpr uint32_t setFieldCheckLine(uint32_t field)
+    {
+        if (kRow.lines.setFieldFirst == 0 || field >= tFields::kCount || ordinalOf(field) < 0) return 0;
+        return kRow.lines.setFieldFirst + 10 * static_cast<uint32_t>(ordinalOf(field));
+    }
+    static constexpr uint32_t writeFieldCheckLine(uint32_t field)
+    {
+        if (kRow.lines.writeFieldFirst == 0 || field >= tFields::kCount || ordinalOf(field) < 0) return 0;
+        const uint32_t k = static_cast<uint32_t>(ordinalOf(field));
+        return kRow.lines.writeFieldFirst + 8 * k + (fieldZeroChecked() && k > 0 ? 1 : 0);
+    }
+    static constexpr uint32_t setFieldUndefinedLine()
+    {
+        if (kRow.lines.setFieldUndefined != tReportLines::kByRule) return kRow.lines.setFieldUndefined;
+        if (kRow.lines.setFieldFirst == 0 || tFields::kTables.checkedFields == 0) return 0;
+        return setFieldCheckLine(lastCheckedField()) + 8;
+    }
+    static constexpr uint32_t writeFieldUndefinedLine()
+    {
+        if (kRow.lines.writeFieldUndefined != tReportLines::kByRule) return kRow.lines.writeFieldUndefined;
+        if (kRow.lines.writeFieldFirst == 0 || tFields::kTables.checkedFields == 0) return 0;
+        return writeFieldCheckLine(lastCheckedField()) + 6;
+    }
+    static constexpr uint32_t offsetForLine()
+    {
+        if (kRow.lines.offsetFor != tReportLines::kByRule) return kRow.lines.offsetFor;
+        return kRow.lines.maskFor == 0 ? 0 : kRow.lines.maskFor + 12;
+    }
+
+    [[no_unique_address]] std::conditional_t<kShadowed, tValue, tNoSoftCopy> softCopy_{};
+
+public:
+    // This class's entry in the map's kFieldDescriptorById.
+    static constexpr tFieldDescriptor kFieldDescriptor{&wideMaskFor, &offsetFor};
+};
+
+// A register class with nothing of its own beyond its row.
+template <class tCore>
+class tFinal final : public tCore {};
+
+// The register class of a row, and the same open for a derived class that
+// adds a typed field setter.
+template <class tBase, tRegisterRow kRow, tFieldSpec... kFields>
+using tReg = tFinal<tRegisterCore<tBase, kRow, false, kFields...>>;
+
+template <class tBase, tRegisterRow kRow, tFieldSpec... kFields>
+using tRegCore = tRegisterCore<tBase, kRow, false, kFields...>;
+
+// The class of an array's elements, closed and open.
+template <class tBase, tRegisterRow kRow, tFieldSpec... kFields>
+using tRegElement = tFinal<tRegisterCore<tBase, kRow, true, kFields...>>;
+
+template <class tBase, tRegisterRow kRow, tFieldSpec... kFields>
+using tRegElementCore = tRegisterCore<tBase, kRow, true, kFields...>;
+
+} // namespace nQVVOR3100

@@ -1,0 +1,137 @@
+#pragma once
+// The register list of a map, in tId order: single register classes, plain
+// registers and arrays (tRegArray). From it come the per-id tables
+// (kAddressById, kWidthById, kFieldDescriptorById) and the checks that hold
+// the whole table together: ids run 0 to N-1 in list order, every register
+// and array fits the block and is aligned to its width, no two registers
+// share a byte unless both rows say so, each array has its own group id.
+
+#include "qvvor3/tCompileTimeCheck.h"
+#include "qvvor3/tFieldDescriptor.h"
+#include "qvvor3/tRegArray.h"
+#include "qvvor3/tRegisterRow.h"
+
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
+namespace nQVVOR3100 {
+
+template <class... tEntries>
+struct tRegisterList {};
+
+// What the list needs to know of one entry.
+template <class tEntry>
+struct tListEntry {
+    static constexpr tRegisterRow kRow = tEntry::kRegisterRow;
+    static constexpr bool kIsArray = false;
+    static constexpr uint32_t kFirstId = kRow.id;
+    static constexpr uint32_t kCount = 1;
+    static constexpr uint32_t kGroup = 0;
+    static constexpr bool kShared = kRow.sharedOffset;
+    static constexpr bool kHasRegisterClass = requires { tEntry::kFieldDescriptor; };
+    static constexpr uint32_t addressOf(uint32_t) { return kRow.offset; }
+    static constexpr const tFieldDescriptor* descriptor()
+    {
+        if constexpr (kHasRegisterClass) return &tEntry::kFieldDescriptor;
+        else return nullptr;
+    }
+    template <class tVisit>
+    static void forEachObject(tEntry& entry, tVisit&& visit)
+    {
+        visit(entry);
+    }
+};
+
+template <class tElement, tArrayRow kArray>
+struct tListEntry<tRegArray<tElement, kArray>> {
+    static constexpr tRegisterRow kRow = tElement::kRegisterRow;
+    static constexpr bool kIsArray = true;
+    static constexpr uint32_t kFirstId = kArray.firstId;
+    static constexpr uint32_t kCount = kArray.count;
+    static constexpr uint32_t kGroup = kArray.group;
+    static constexpr bool kShared = kArray.sharedOffset || kRow.sharedOffset;
+    static constexpr bool kHasRegisterClass = true;
+    static constexpr uint32_t addressOf(uint32_t index) { return kArray.base + index * kArray.stride; }
+    static constexpr const tFieldDescriptor* descriptor() { return &tElement::kFieldDescriptor; }
+    template <class tVisit>
+    static void forEachObject(tRegArray<tElement, kArray>& array, tVisit&& visit)
+    {
+        for (uint32_t i = 0; i < kArray.count; ++i) visit(array.elements_[i]);
+    }
+};
+
+template <class tList>
+struct tListTables;
+
+template <class... tEntries>
+struct tListTables<tRegisterList<tEntries...>> {
+    static constexpr uint32_t kRegisterCount = (0 + ... + tListEntry<tEntries>::kCount);
+    static constexpr uint32_t kGroupCount = (0 + ... + (tListEntry<tEntries>::kIsArray ? 1u : 0u));
+
+    struct tById {
+        std::array<uint32_t, kRegisterCount> address{};
+        std::array<uint32_t, kRegisterCount> width{};
+        std::array<const tFieldDescriptor*, kRegisterCount> descriptor{};
+        std::array<bool, kRegisterCount> shared{};
+        std::array<bool, kRegisterCount> unaligned{};
+    };
+
+    static consteval tById build()
+    {
+        using namespace nTableCheck;
+        tById t{};
+        uint32_t nextId = 0;
+        auto add = [&]<class tEntry>(std::type_identity<tEntry>) {
+            using tInfo = tListEntry<tEntry>;
+            require(tInfo::kCount > 0, arrayIsEmpty);
+            require(tInfo::kFirstId == nextId, registerIdsNotInListOrder);
+            for (uint32_t i = 0; i < tInfo::kCount; ++i) {
+                t.address[nextId + i] = tInfo::addressOf(i);
+                t.width[nextId + i] = tInfo::kRow.width;
+                t.descriptor[nextId + i] = tInfo::descriptor();
+                t.shared[nextId + i] = tInfo::kShared;
+                t.unaligned[nextId + i] = tInfo::kRow.unalignedOffset;
+            }
+            nextId += tInfo::kCount;
+        };
+        (add(std::type_identity<tEntries>{}), ...);
+        return t;
+    }
+
+    static constexpr tById kById = build();
+
+    // The checks that need the whole table and the size of the block.
+    static consteval bool check(uint32_t blockSize, uint32_t declaredCount, uint32_t declaredGroups)
+    {
+        using namespace nTableCheck;
+        require(kRegisterCount == declaredCount, registerCountDiffersFromMapInfo);
+        require(kGroupCount == declaredGroups, groupCountDiffersFromMapInfo);
+        for (uint32_t id = 0; id < kRegisterCount; ++id) {
+            const uint64_t start = kById.address[id];
+            const uint32_t bytes = kById.width[id] / 8;
+            require(start + bytes <= blockSize, registerDoesNotFitItsBlock);
+            require(kById.unaligned[id] || start % bytes == 0, registerOffsetNotAligned);
+            for (uint32_t other = id + 1; other < kRegisterCount; ++other) {
+                const uint64_t otherStart = kById.address[other];
+                const uint32_t otherBytes = kById.width[other] / 8;
+                const bool overlap = start < otherStart + otherBytes && otherStart < start + bytes;
+                require(!overlap || (kById.shared[id] && kById.shared[other]), registersOverlapWithoutFlag);
+            }
+        }
+        // Group ids: each array its own, together 1 to the number of arrays.
+        std::array<bool, kGroupCount + 1> seen{};
+        auto visitGroup = [&]<class tEntry>(std::type_identity<tEntry>) {
+            using tInfo = tListEntry<tEntry>;
+            if constexpr (tInfo::kIsArray) {
+                require(tInfo::kGroup >= 1 && tInfo::kGroup <= kGroupCount && !seen[tInfo::kGroup],
+                        groupIdsNotOneToGroupCount);
+                seen[tInfo::kGroup] = true;
+            }
+        };
+        (visitGroup(std::type_identity<tEntries>{}), ...);
+        return true;
+    }
+};
+
+} // namespace nQVVOR3100

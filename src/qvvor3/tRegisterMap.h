@@ -1,0 +1,383 @@
+#pragma once
+// The register-map shape, once for every block map.
+//
+// A map file is the hardware's register table and nothing else. It declares a
+// table struct and derives the map from tRegisterMap over it:
+//
+//   struct tFooTable {
+//       static constexpr tMapInfo kInfo{.source = "qvvor3/tFoo", .registerCount = 3, .blockSize = 0x10};
+//       using tRegister = tRegisterBase<kInfo>;
+//       enum tId : uint32_t { kFoo_Status_Register, kFoo_Mode_Register, kFoo_Irq_Register };
+//
+//       //                                          tId                    offset width access
+//       using tFoo_Status_Register = tReg<tRegister, row(kFoo_Status_Register, 0x00, 32, kShadowedReadOnly).sharesOffset(),
+//                                         bits(1, 0, 15)>;
+//       using tFoo_Mode_Register   = tReg<tRegister, row(kFoo_Mode_Register,   0x00, 32, kShadowedWriteOnly).sharesOffset().resetTo(0),
+//                                         bit(1, 0), noBits(2), bits(3, 4, 6)>;
+//       using tFoo_Irq_Register    = tReg<tRegister, row(kFoo_Irq_Register,    0x08, 16, kDirectWriteOnly),
+//                                         bitRun(1, 4, 0)>;
+//
+//       using tRegisters = tRegisterList<tFoo_Status_Register, tFoo_Mode_Register, tFoo_Irq_Register>;
+//   };
+//   class tFoo final : public tRegisterMap<tFooTable> { public: using tRegisterMap::tRegisterMap; };
+//
+// Rows: row(tId, offset, width, access) with the deviations the table names
+// appended (.resetTo(v), .clearsAfterWrite(bits), .sharesOffset(), .unaligned(),
+// .fieldsOverlap(), .fieldZeroRefused(), .reportsAt({...lines})). Fields: the
+// field lines of tFieldSpec.h, in the table's order; a number without bits is
+// written noBits(n). Arrays: an element class tRegElement<tRegister,
+// elementRow(width, access), fields...> and, in the list, tRegArray<element,
+// arrayRow(first id, count, base, stride, group)>; kInfo.groupCount counts
+// them. Plain registers: tRegPlain<tRegister, row(...)>. An embedded timing
+// engine: `using tEmbeddedTimer = tOutTimer; static constexpr uint32_t
+// kEmbeddedTimerBase = 0x34;` in the table. A timing engine itself says
+// `.embeddable = true` in kInfo. A map whose reset reads its read/write
+// registers back says `.readBackReset = true`. Source lines of the reports,
+// where the table gives them: .reportsAt({...}) per row, kInfo.lines for the
+// map-level operations; every report names kInfo.source. The map's .cpp holds
+// `template class tRegisterMap<tFooTable>;`, its header the matching
+// `extern template`, so the shared code is compiled once per map.
+//
+// Masks, shifts, the per-id tables, flush, refresh, the field operations and
+// every refusal (-50003, -50005, -50009, -50012) come from here and from
+// tRegisterCore.h; the compile-time checks of tFieldTable.h and tRegisterList.h
+// hold the table to itself. A register class with a typed field setter
+// derives from tRegCore (or tRegElementCore) and adds that one member.
+//
+// Users reach registers as map.reg<tFoo::tFoo_Mode_Register>() and array
+// elements as map.element<tElement>(i) (a constant index) or
+// map.elementAt<tElement>(i, status) (a computed one: -50003 beyond the array).
+// Maps take no locks and never issue the posting read: a caller writing a
+// batch of registers ends it with getBusAccessor()->flush(status).
+
+#include "qvvor3/iVOR3BusAccessor.h"
+#include "qvvor3/registerMapStatus.h"
+#include "qvvor3/tCompileTimeCheck.h"
+#include "qvvor3/tFieldHandle.h"
+#include "qvvor3/tFieldSpec.h"
+#include "qvvor3/tMapInfo.h"
+#include "qvvor3/tMapState.h"
+#include "qvvor3/tRegArray.h"
+#include "qvvor3/tRegisterCore.h"
+#include "qvvor3/tRegPlain.h"
+#include "qvvor3/tRegisterBase.h"
+#include "qvvor3/tRegisterGroupLock.h"
+#include "qvvor3/tRegisterGroupSet.h"
+#include "qvvor3/tRegisterList.h"
+#include "qvvor3/tRegisterRow.h"
+
+#include "platformLayer/ssHalt.h"
+
+#include <array>
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
+
+namespace nQVVOR3100 {
+
+template <class tList>
+struct tRegisterStorage;
+
+template <class... tEntries>
+struct tRegisterStorage<tRegisterList<tEntries...>> {
+    using type = std::tuple<tEntries...>;
+};
+
+struct tNoEmbeddedTimer {};
+
+template <class tTable>
+class tRegisterMap : public tTable, public tMapState<tTable::kInfo> {
+public:
+    static constexpr const tMapInfo& kInfo = tTable::kInfo;
+    using tState = tMapState<tTable::kInfo>;
+    using tRegister = tRegisterBase<tTable::kInfo>;
+    using tRegisterGroupLock = nQVVOR3100::tRegisterGroupLock<tRegister>;
+    using tRegisterGroupSet = nQVVOR3100::tRegisterGroupSet<kInfo.groupCount>;
+
+private:
+    using tList = typename tTable::tRegisters;
+    using tTables = tListTables<tList>;
+    using tStorage = typename tRegisterStorage<tList>::type;
+    static constexpr bool kHasTimer = requires { typename tTable::tEmbeddedTimer; };
+    static constexpr uint32_t kCount = kInfo.registerCount;
+    static constexpr uint32_t kGroups = kInfo.groupCount;
+
+    static_assert(tTables::check(kInfo.blockSize, kInfo.registerCount, kInfo.groupCount));
+
+    static consteval auto timerSlotType()
+    {
+        if constexpr (kHasTimer) return std::type_identity<typename tTable::tEmbeddedTimer>{};
+        else return std::type_identity<tNoEmbeddedTimer>{};
+    }
+    using tTimerSlot = typename decltype(timerSlotType())::type;
+
+    static consteval bool timerFits()
+    {
+        if constexpr (kHasTimer) {
+            nTableCheck::require(tTable::kEmbeddedTimerBase + tTimerSlot::kInfo.blockSize <= kInfo.blockSize,
+                                 nTableCheck::embeddedTimerDoesNotFitItsBlock);
+        }
+        return true;
+    }
+    static_assert(timerFits());
+
+public:
+    // The per-id tables: offsets (for a timing engine, relative to its block
+    // base), widths in bits, and each id's field descriptor.
+    static constexpr std::array<uint32_t, kCount> kAddressById = tTables::kById.address;
+    static constexpr std::array<uint32_t, kCount> kWidthById = tTables::kById.width;
+    static constexpr std::array<const tFieldDescriptor*, kCount> kFieldDescriptorById = tTables::kById.descriptor;
+
+    // Builds the map over the block's accessor (not owned), then initialises
+    // and resets it. No bus access.
+    tRegisterMap(iVOR3BusAccessor* accessor, nQVTRAW100::tStatus2* status)
+    {
+        construct();
+        this->accessor_ = accessor;
+        initialize(status);
+    }
+
+    // A timing engine as an outer map's member: inert until the outer map's
+    // initialisation binds it.
+    tRegisterMap()
+        requires(kInfo.embeddable)
+    {
+        construct();
+    }
+
+    virtual ~tRegisterMap()
+    {
+        if constexpr (kGroups > 0) {
+            for (uint32_t g = kGroups; g >= 1; --g) closeRegisterGroupLockObject(locks_[g - 1].lockObject);
+        }
+    }
+
+    tRegisterMap(const tRegisterMap&) = delete;
+    tRegisterMap& operator=(const tRegisterMap&) = delete;
+
+    // Binds a timing engine to the outer block's accessor and block base (kept
+    // even when the status holds an error), then initialises it.
+    void initialize(iVOR3BusAccessor* accessor, uint32_t blockBase, nQVTRAW100::tStatus2* status)
+        requires(kInfo.embeddable)
+    {
+        this->accessor_ = accessor;
+        this->blockBase_ = blockBase;
+        initialize(status);
+    }
+
+    void initialize(nQVTRAW100::tStatus2* status)
+    {
+        if (holdsError(status)) return;
+        if constexpr (kHasTimer) timer_.initialize(this->accessor_, tTable::kEmbeddedTimerBase, status);
+        placeArrays();
+        uint32_t id = 0;
+        forEachObject([&](auto& object) {
+            if constexpr (std::is_base_of_v<tRegister, std::remove_reference_t<decltype(object)>>) {
+                this->registerById[id] = &object;
+            }
+            ++id;
+        });
+        for (uint32_t i = 0; i < kCount; ++i) this->dirty_[i] = 0;
+        reset(status);
+    }
+
+    // Soft copies to their reset state, every writable register dirty; one
+    // step per register in tId order, stopping at the first error. No bus
+    // access, except the read-back of a map that says so.
+    void reset(nQVTRAW100::tStatus2* status)
+    {
+        forEachObject([&](auto& object) {
+            if (holdsError(status)) return;
+            object.resetStep(kInfo.readBackReset, status);
+        });
+    }
+
+    // The offset of an id (relative to the block base of a timing engine).
+    uint32_t addressFor(uint32_t id, nQVTRAW100::tStatus2* status) const
+    {
+        if (holdsError(status) || !this->isKnownId(id, status, kInfo.lines.addressFor)) return 0xFFFFFFFF;
+        return kAddressById[id & tState::kIdMask];
+    }
+
+    // The field-handle operations: the register of the handle's id, with the
+    // handle's field number.
+    void setField(uint32_t handle, uint32_t value, nQVTRAW100::tStatus2* status)
+    {
+        if (holdsError(status)) return;
+        if (tRegister* r = registerOfHandle(handle, status, kInfo.lines.setField)) {
+            r->setField(tFieldHandle::fieldOf(handle), value, status);
+        }
+    }
+
+    // Without a force argument (the board-services form) the write is not forced.
+    void writeField(uint32_t handle, uint32_t value, nQVTRAW100::tStatus2* status, bool force = false)
+    {
+        if (holdsError(status)) return;
+        if (tRegister* r = registerOfHandle(handle, status, kInfo.lines.writeField)) {
+            r->writeField(tFieldHandle::fieldOf(handle), value, status, force);
+        }
+    }
+
+    // Acquires the selected group locks, ascending group id, waiting without
+    // limit; unlockAll releases them, descending. The status is not tested
+    // first, so a release always matches an acquire; a lock object that the
+    // platform could not open is skipped and reported.
+    void lockAll(const tRegisterGroupSet& set, nQVTRAW100::tStatus2* status)
+        requires(kGroups > 0)
+    {
+        for (uint32_t g = 1; g <= kGroups; ++g) {
+            if (!set.selects(g)) continue;
+            if (iSync* lock = lockObjectOf(g, status)) lock->acquire(iSync::kWaitForever);
+        }
+    }
+
+    void unlockAll(const tRegisterGroupSet& set, nQVTRAW100::tStatus2* status)
+        requires(kGroups > 0)
+    {
+        for (uint32_t g = kGroups; g >= 1; --g) {
+            if (!set.selects(g)) continue;
+            if (iSync* lock = lockObjectOf(g, status)) lock->release(0);
+        }
+    }
+
+    const tRegisterGroupLock& groupLock(uint32_t group) const
+        requires(kGroups > 0)
+    {
+        if (group < 1 || group > kGroups) ssHalt();
+        return locks_[group - 1];
+    }
+
+    // --- reaching the register objects ---
+    template <class tReg>
+    tReg& reg()
+    {
+        return std::get<tReg>(registers_);
+    }
+
+    template <class tElement>
+    static constexpr uint32_t elementCount()
+    {
+        return std::tuple_element_t<arrayIndexOf<tElement>(), tStorage>::kArrayRow.count;
+    }
+
+    // An element by an index the caller knows to be inside the array; an
+    // index beyond it halts, as a container index does.
+    template <class tElement>
+    tElement& element(uint32_t index)
+    {
+        if (index >= elementCount<tElement>()) ssHalt();
+        return std::get<arrayIndexOf<tElement>()>(registers_)[index];
+    }
+
+    // An element by a computed index (one that comes from the hardware): an
+    // index beyond the array is refused with -50003 and answers null.
+    template <class tElement>
+    tElement* elementAt(uint32_t index, nQVTRAW100::tStatus2* status)
+    {
+        if (holdsError(status)) return nullptr;
+        if (index >= elementCount<tElement>()) {
+            reportCode(status, kBadIdOrField, kInfo.source, 0);
+            return nullptr;
+        }
+        return &std::get<arrayIndexOf<tElement>()>(registers_)[index];
+    }
+
+    tTimerSlot& timer()
+        requires kHasTimer
+    {
+        return timer_;
+    }
+
+private:
+    template <class tElement>
+    static consteval std::size_t arrayIndexOf()
+    {
+        return arrayIndexIn<tElement>(static_cast<tList*>(nullptr));
+    }
+    template <class tElement, class... tEntries>
+    static consteval std::size_t arrayIndexIn(tRegisterList<tEntries...>*)
+    {
+        constexpr bool matches[] = {false, isArrayOf<tEntries, tElement>()...};
+        std::size_t found = sizeof...(tEntries);
+        std::size_t hits = 0;
+        for (std::size_t i = 0; i < sizeof...(tEntries); ++i) {
+            if (matches[i + 1]) {
+                found = i;
+                ++hits;
+            }
+        }
+        if (hits != 1) nTableCheck::elementClassNotInExactlyOneArray();
+        return found;
+    }
+    template <class tEntry, class tElement>
+    static constexpr bool isArrayOf()
+    {
+        if constexpr (tListEntry<tEntry>::kIsArray) return std::is_same_v<typename tEntry::tElementClass, tElement>;
+        else return false;
+    }
+
+    template <class tVisit>
+    void forEachObject(tVisit&& visit)
+    {
+        std::apply(
+            [&](auto&... entries) {
+                (tListEntry<std::remove_reference_t<decltype(entries)>>::forEachObject(entries, visit), ...);
+            },
+            registers_);
+    }
+
+    // Owners at construction, so that no register object ever has a null one;
+    // then the group locks, in group order.
+    void construct()
+    {
+        forEachObject([&](auto& object) { object.bindOwner(this); });
+        if constexpr (kGroups > 0) {
+            for (uint32_t g = 1; g <= kGroups; ++g) locks_[g - 1].lockObject = openRegisterGroupLockObject();
+        }
+    }
+
+    void placeArrays()
+    {
+        std::apply(
+            [&](auto&... entries) {
+                auto place = [&]<class tEntry>(tEntry& entry) {
+                    using tInfo = tListEntry<tEntry>;
+                    if constexpr (tInfo::kIsArray) {
+                        constexpr tArrayRow a = tEntry::kArrayRow;
+                        tRegisterGroupLock& lock = locks_[a.group - 1];
+                        lock.groupId = a.group;
+                        lock.firstElement = &entry.elements_[0];
+                        for (uint32_t i = 0; i < a.count; ++i) {
+                            entry.elements_[i].place(a.base + i * a.stride, a.firstId + i, &lock);
+                        }
+                    }
+                };
+                (place(entries), ...);
+            },
+            registers_);
+    }
+
+    tRegister* registerOfHandle(uint32_t handle, nQVTRAW100::tStatus2* status, uint32_t line)
+    {
+        const uint32_t id = tFieldHandle::idOf(handle);
+        if (!this->isKnownId(id, status, line)) return nullptr;
+        tRegister* r = this->registerById[id];
+        if (r == nullptr) reportCode(status, kBadIdOrField, kInfo.source, line);
+        return r;
+    }
+
+    iSync* lockObjectOf(uint32_t group, nQVTRAW100::tStatus2* status)
+        requires(kGroups > 0)
+    {
+        iSync* lock = locks_[group - 1].lockObject;
+        if (lock == nullptr) reportCode(status, kLockObjectMissing, kInfo.source, 0);
+        return lock;
+    }
+
+    [[no_unique_address]] tTimerSlot timer_;
+    tStorage registers_;
+    [[no_unique_address]] std::conditional_t<(kGroups > 0), std::array<tRegisterGroupLock, kGroups>, tNoEmbeddedTimer>
+        locks_;
+};
+
+} // namespace nQVVOR3100
