@@ -46,7 +46,9 @@
 //
 // Users reach registers as map.reg<tFoo::tFoo_Mode_Register>() and array
 // elements as map.element<tElement>(i) (a constant index) or
-// map.elementAt<tElement>(i, status) (a computed one: -50003 beyond the array).
+// map.elementAt<tElement>(i, status) (a computed one: -50003 beyond the array;
+// map.elementAt<tElement>(group, entriesPerGroup, slot, status) for arrays
+// laid out in groups).
 // Maps take no locks and never issue the posting read: a caller writing a
 // batch of registers ends it with getBusAccessor()->flush(status).
 
@@ -280,6 +282,24 @@ public:
             return nullptr;
         }
         return &std::get<arrayIndexOf<tElement>()>(registers_)[index];
+    }
+
+    // An element of an array laid out in groups of equal size, at group x
+    // entriesPerGroup + slot, where the group count and size come from the
+    // hardware: a slot outside its group (it would overwrite the next group's
+    // elements) or an index beyond the array is refused with -50003 and
+    // answers null. The index is formed in 64 bits, so a large product cannot
+    // wrap back into the array.
+    template <class tElement>
+    tElement* elementAt(uint32_t group, uint32_t entriesPerGroup, uint32_t slot, nQVTRAW100::tStatus2* status)
+    {
+        if (holdsError(status)) return nullptr;
+        const uint64_t index = uint64_t{group} * entriesPerGroup + slot;
+        if (slot >= entriesPerGroup || index >= elementCount<tElement>()) {
+            reportCode(status, kBadIdOrField, kInfo.source, 0);
+            return nullptr;
+        }
+        return &std::get<arrayIndexOf<tElement>()>(registers_)[static_cast<uint32_t>(index)];
     }
 
     tTimerSlot& timer()

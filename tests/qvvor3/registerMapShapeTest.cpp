@@ -319,6 +319,35 @@ TEST_F(RegisterMapShape, ComputedElementIndexesAreCheckedAgainstTheArray)
     EXPECT_EQ(tSample::elementCount<tSample::tMutex_t>(), 2u);
 }
 
+TEST_F(RegisterMapShape, GroupedElementIndexesAreCheckedAgainstTheGroupAndTheArray)
+{
+    tStatus2 status;
+    tSample map(&bus, &status);
+    // Four pages as two groups of two.
+    EXPECT_EQ(map.elementAt<tSample::tPage_t>(1, 2, 1, &status), &map.element<tSample::tPage_t>(3));
+    EXPECT_EQ(map.elementAt<tSample::tPage_t>(0, 4, 3, &status), &map.element<tSample::tPage_t>(3));
+    ASSERT_EQ(status.code, 0);
+    const uint32_t refused[][3] = {
+        {2, 2, 0},            // beyond the array
+        {0, 2, 2},            // beyond its group
+        {0, 0, 0},            // groups without elements
+        {0x80000000, 2, 0},   // 32-bit product wraps to 0
+        {0xFFFFFFFF, 0xFFFFFFFF, 1},
+    };
+    for (const auto& r : refused) {
+        tStatus2 s;
+        EXPECT_EQ(map.elementAt<tSample::tPage_t>(r[0], r[1], r[2], &s), nullptr) << r[0] << " " << r[1] << " " << r[2];
+        EXPECT_EQ(s.code, -50003);
+        EXPECT_EQ(reportedFile(s), "qvvor3/tSample");
+    }
+    tStatus2 failed;
+    failed.code = -1;
+    EXPECT_EQ(map.elementAt<tSample::tPage_t>(0, 2, 0, &failed), nullptr);
+    EXPECT_EQ(failed.code, -1);
+    EXPECT_EQ(map.elementAt<tSample::tPage_t>(3, 2, 0, nullptr), nullptr);
+    EXPECT_TRUE(bus.accesses().empty());
+}
+
 TEST_F(RegisterMapShape, AMapBuiltOnAnErrorStatusRefusesItsUnplacedElements)
 {
     tStatus2 failed;
