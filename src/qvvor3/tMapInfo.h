@@ -24,6 +24,9 @@ struct tMapInfo {
     // Reset reads every read/write register back instead of keeping the soft
     // copy (the configuration-port maps).
     bool readBackReset = false;
+    // lockAll takes a further argument between the set and the status, which
+    // it does not use (the form some blocks' maps have).
+    bool lockAllTakesSpareArgument = false;
     tMapLines lines{};
 };
 

@@ -32,9 +32,11 @@
 // engine: `using tEmbeddedTimer = tOutTimer; static constexpr uint32_t
 // kEmbeddedTimerBase = 0x34;` in the table. A timing engine itself says
 // `.embeddable = true` in kInfo. A map whose reset reads its read/write
-// registers back says `.readBackReset = true`. Source lines of the reports,
-// where the table gives them: .reportsAt({...}) per row, kInfo.lines for the
-// map-level operations; every report names kInfo.source. The map's .cpp holds
+// registers back says `.readBackReset = true`; one whose lockAll takes a
+// further, unused argument says `.lockAllTakesSpareArgument = true`. Source
+// lines of the reports, where the table gives them: .reportsAt({...}) per
+// row, kInfo.lines for the map-level operations; every report names
+// kInfo.source. The map's .cpp holds
 // `template class tRegisterMap<tFooTable>;`, its header the matching
 // `extern template`, so the shared code is compiled once per map.
 //
@@ -225,12 +227,15 @@ public:
     // first, so a release always matches an acquire; a lock object that the
     // platform could not open is skipped and reported.
     void lockAll(const tRegisterGroupSet& set, nQVTRAW100::tStatus2* status)
-        requires(kGroups > 0)
+        requires(kGroups > 0 && !kInfo.lockAllTakesSpareArgument)
     {
-        for (uint32_t g = 1; g <= kGroups; ++g) {
-            if (!set.selects(g)) continue;
-            if (iSync* lock = lockObjectOf(g, status)) lock->acquire(iSync::kWaitForever);
-        }
+        acquireGroups(set, status);
+    }
+
+    void lockAll(const tRegisterGroupSet& set, uint32_t /*spare*/, nQVTRAW100::tStatus2* status)
+        requires(kGroups > 0 && kInfo.lockAllTakesSpareArgument)
+    {
+        acquireGroups(set, status);
     }
 
     // The form with a middle argument that callers pass and nothing reads.
@@ -391,6 +396,15 @@ private:
         tRegister* r = this->registerById[id];
         if (r == nullptr) reportCode(status, kBadIdOrField, kInfo.source, line);
         return r;
+    }
+
+    void acquireGroups(const tRegisterGroupSet& set, nQVTRAW100::tStatus2* status)
+        requires(kGroups > 0)
+    {
+        for (uint32_t g = 1; g <= kGroups; ++g) {
+            if (!set.selects(g)) continue;
+            if (iSync* lock = lockObjectOf(g, status)) lock->acquire(iSync::kWaitForever);
+        }
     }
 
     iSync* lockObjectOf(uint32_t group, nQVTRAW100::tStatus2* status)

@@ -1,8 +1,9 @@
-// The shared register-map shape, on two small maps written for this test: one
+// The shared register-map shape, on small maps written for this test: one
 // with register arrays whose group ids run against array order, command bits
 // on a single register and on array elements, 8/16/32/64-bit widths, a plain
 // register, direct read/write registers, report lines and an embedded timing
-// engine; and one whose reset reads its registers back. The per-map tables of
+// engine; one whose reset reads its registers back; and one whose lockAll
+// takes a further argument it does not use. The per-map tables of
 // the real maps are tested in their own files.
 
 #include "qvvor3/tRegisterMap.h"
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace nQVVOR3100;
@@ -107,6 +109,27 @@ class tPort final : public tRegisterMap<tPortTable> {
 public:
     using tRegisterMap::tRegisterMap;
 };
+
+// A map whose lockAll takes a further argument that it does not use.
+struct tSpareTable {
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tSpare", .registerCount = 2, .blockSize = 0x10, .groupCount = 1,
+                                    .lockAllTakesSpareArgument = true};
+    using tRegister = tRegisterBase<kInfo>;
+    using tSelect_t = tRegElement<tRegister, elementRow(8, kShadowedWriteOnly), bits(1, 0, 6)>;
+    using tRegisters = tRegisterList<tRegArray<tSelect_t, arrayRow(0, 2, 0x00, 1, 1)>>;
+};
+
+class tSpare final : public tRegisterMap<tSpareTable> {
+public:
+    using tRegisterMap::tRegisterMap;
+};
+
+template <class tMap>
+concept lockAllWithSpare = requires(tMap& map, typename tMap::tRegisterGroupSet& set) { map.lockAll(set, 0u, nullptr); };
+template <class tMap>
+concept lockAllWithoutSpare = requires(tMap& map, typename tMap::tRegisterGroupSet& set) { map.lockAll(set, nullptr); };
+static_assert(lockAllWithSpare<tSpare> && !lockAllWithoutSpare<tSpare>);
+static_assert(lockAllWithoutSpare<tSample> && !lockAllWithSpare<tSample>);
 
 std::string reportedFile(const tStatus2& status) { return status.details ? status.details->file : ""; }
 uint32_t reportedLine(const tStatus2& status) { return status.details ? status.details->line : 0xFFFFFFFF; }
@@ -413,6 +436,24 @@ TEST_F(RegisterMapShape, GroupLocksAreTakenAscendingAndGivenBackDescending)
     const tSample::tRegisterGroupSet stray(2, 7, 0);
     EXPECT_EQ(stray.flag[2], 1u);
     EXPECT_FALSE(stray.selects(7));
+    EXPECT_EQ(status.code, 0);
+}
+
+TEST_F(RegisterMapShape, ASpareLockAllArgumentChangesNothingButTheSignature)
+{
+    tStatus2 status;
+    tSpare map(&bus, &status);
+    const tSpare::tRegisterGroupSet group1(1, 0);
+    map.lockAll(group1, 0xFFFFFFFF, &status);
+    bool heldElsewhere = false;
+    std::thread other([&] {
+        iSync* lock = map.groupLock(1).lockObject;
+        heldElsewhere = lock->acquire(0) == 0;
+        if (!heldElsewhere) lock->release(0);
+    });
+    other.join();
+    EXPECT_TRUE(heldElsewhere);
+    map.unlockAll(group1, &status);
     EXPECT_EQ(status.code, 0);
 }
 

@@ -1,0 +1,7 @@
+#include "qvvor3/tTriggers.h"
+
+namespace nQVVOR3100 {
+
+template class tRegisterMap<tTriggersTable>;
+
+} // namespace nQVVOR3100

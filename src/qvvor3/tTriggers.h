@@ -1,0 +1,189 @@
+#pragma once
+// Register map of one controller's trigger block (controller offset 0,
+// registers at 0x88 to 0x106): the 16 function lines (KOL lines) with their
+// output selects, direction, filters, static output and input and watchdog
+// registers; the trigger-bus (JORV), CTSI and internal-trigger output selects
+// and directions; the analog-trigger, frequency-output, clock, PLL and CYA
+// registers. Every register is either written or read, never both; none is
+// direct. Two offsets carry a write register and a read register: 0xDC (PLL
+// control written as 32 bits, PLL status read as 16) and 0xE0 (function-line
+// output written, function-line input read).
+//
+// The six arrays are served by group locks whose ids run against array order:
+// the function-line output selects are group 1, the extended ones group 2.
+//
+// Rows marked "fields to come" carry the whole register (field 0) only: their
+// field lists are not described yet, and adding them changes no id or offset.
+
+#include "qvvor3/tRegisterMap.h"
+
+namespace nQVVOR3100 {
+
+struct tTriggersTable {
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tTriggers",
+                                    .registerCount = 101,
+                                    .blockSize = 0x107,
+                                    .groupCount = 6,
+                                    .lockAllTakesSpareArgument = true,
+                                    .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262, .addressFor = 180,
+                                              .setField = 401, .writeField = 413}};
+    using tRegister = tRegisterBase<kInfo>;
+
+    enum tId : uint32_t {
+        kExtendedKOL_OutputSelectRegister0 = 0,   // to 23
+        kAnalogTrigControlRegister = 24,
+        kFOUT_Register = 25,
+        kKOL_Direction_Register = 26,
+        kJORV_Trig_Direction_Register = 27,
+        kJORV_OutputSelectRegister0 = 28,          // to 35
+        kKOL_Filter_Register_0 = 36,
+        kKOL_Filter_Register_1 = 37,
+        kKOL_Filter_Register_2 = 38,
+        kKOL_Filter_Register_3 = 39,
+        kSTAR_Trig_Register = 40,
+        kKOL_OutputSelectRegister0 = 41,           // to 56; element i serves KOL line i
+        kDStarC_Trig_Register = 57,
+        kCTSI_Mode_Register = 58,
+        kCTSI_Direction_Register = 59,
+        kCTSI_OutputSelectRegister0 = 60,          // to 67
+        kCTSI_PinEnableRegister = 68,
+        kCYA_Register = 69,
+        kClock_And_Fout2_Register = 70,
+        kPLL_Control_Register = 71,
+        kPLL_Status_Register = 72,
+        kKOL_DI_Register = 73,
+        kKOL_DO_Register = 74,
+        kKOL_WDT_SafeStateRegister = 75,
+        kKOL_WDT_ModeSelect_Register = 76,
+        kIntTriggerA_OutputSelectRegister0 = 77,   // to 84
+        kIntTriggerB_OutputSelectRegister0 = 85,   // to 92
+        kIntTrigA_Filter_Register_Lo = 93,
+        kIntTrigA_Filter_Register_Hi = 94,
+        kIntTrigB_Filter_Register_Lo = 95,
+        kIntTrigB_Filter_Register_Hi = 96,
+        kTrig_Filter_Settings1_Register = 97,
+        kTrig_Filter_Settings2_Register = 98,
+        kCYA_LockCount_Register = 99,
+        kSync100_Repeat_Count_Register = 100,
+    };
+
+    // --- function lines ---
+    using tExtendedKOL_OutputSelectRegister_t = tRegElement<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)
+                                                    .reportsAt({.setFieldFirst = 1091, .writeFieldFirst = 1163,
+                                                                .getFieldUndefined = 1145, .readFieldUndefined = 1206,
+                                                                .maskFor = 622}),
+                                                    bits(1, 0, 3), noBits(2), bit(3, 7)>;
+    using tKOL_Direction_Register = tReg<tRegister, row(kKOL_Direction_Register, 0xA4, 16, kShadowedWriteOnly).resetTo(0)
+                                        .reportsAt({.setFieldFirst = 1692, .writeFieldFirst = 1960,
+                                                    .getFieldUndefined = 1942, .readFieldUndefined = 2129,
+                                                    .maskFor = 1546}),
+                                        bitRun(1, 16, 0)>;   // field n + 1 is KOL line n
+    using tKOL_Filter_Register_0 = tReg<tRegister, row(kKOL_Filter_Register_0, 0xB0, 16, kShadowedWriteOnly)
+                                       .reportsAt({.setFieldFirst = 2690, .writeFieldFirst = 2790,
+                                                   .getFieldUndefined = 2772, .readFieldUndefined = 2851,
+                                                   .maskFor = 2227}),
+                                       bits(1, 0, 2), noBits(2), bits(3, 4, 6), noBits(4), bits(5, 8, 10), noBits(6),
+                                       bits(7, 12, 14)>;
+    using tKOL_Filter_Register_1 = tReg<tRegister, row(kKOL_Filter_Register_1, 0xB2, 16, kShadowedWriteOnly)
+                                       .reportsAt({.setFieldFirst = 2918, .writeFieldFirst = 3018,
+                                                   .getFieldUndefined = 3000, .readFieldUndefined = 3079,
+                                                   .maskFor = 2436}),
+                                       bits(1, 0, 2), noBits(2), bits(3, 4, 6), noBits(4), bits(5, 8, 10), noBits(6),
+                                       bits(7, 12, 14)>;
+    using tKOL_Filter_Register_2 = tReg<tRegister, row(kKOL_Filter_Register_2, 0xB4, 16, kShadowedWriteOnly)
+                                       .reportsAt({.setFieldFirst = 3146, .writeFieldFirst = 3246,
+                                                   .getFieldUndefined = 3228, .readFieldUndefined = 3307,
+                                                   .maskFor = 2645}),
+                                       bits(1, 0, 2), noBits(2), bits(3, 4, 6), noBits(4), bits(5, 8, 10), noBits(6),
+                                       bits(7, 12, 14)>;
+    using tKOL_Filter_Register_3 = tReg<tRegister, row(kKOL_Filter_Register_3, 0xB6, 16, kShadowedWriteOnly)
+                                       .reportsAt({.setFieldFirst = 3374, .writeFieldFirst = 3474,
+                                                   .getFieldUndefined = 3456, .readFieldUndefined = 3535,
+                                                   .maskFor = 2854}),
+                                       bits(1, 0, 2), noBits(2), bits(3, 4, 6), noBits(4), bits(5, 8, 10), noBits(6),
+                                       bits(7, 12, 14)>;
+    using tKOL_OutputSelectRegister_t = tRegElement<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)
+                                            .reportsAt({.setFieldFirst = 3781, .writeFieldFirst = 3853,
+                                                        .getFieldUndefined = 3835, .readFieldUndefined = 3896,
+                                                        .maskFor = 3191}),
+                                            bits(1, 0, 6), bit(2, 7)>;   // field 1: the line's output select
+    // Read at 0xE0; the static output below is written there.
+    using tKOL_DI_Register = tReg<tRegister, row(kKOL_DI_Register, 0xE0, 16, kShadowedReadOnly).sharesOffset()
+                                 .reportsAt({.setFieldFirst = 6383, .getFieldUndefined = 6633,
+                                             .readFieldUndefined = 6667, .maskFor = 5952}),
+                                 bitRun(1, 16, 0)>;   // field n + 1 is KOL line n
+    using tKOL_DO_Register = tReg<tRegister, row(kKOL_DO_Register, 0xE0, 16, kShadowedWriteOnly).sharesOffset().resetTo(0)
+                                 .reportsAt({.setFieldFirst = 6748, .writeFieldFirst = 6804,
+                                             .getFieldUndefined = 6788, .readFieldUndefined = 6836,
+                                             .maskFor = 6063}),
+                                 bits(1, 0, 15)>;   // KOL line n is bit n
+    using tKOL_WDT_SafeStateRegister = tReg<tRegister, row(kKOL_WDT_SafeStateRegister, 0xE2, 16, kShadowedWriteOnly)
+                                           .reportsAt({.setFieldFirst = 6891, .writeFieldFirst = 6949,
+                                                       .getFieldUndefined = 6931, .readFieldUndefined = 6983,
+                                                       .maskFor = 6214}),
+                                           bits(1, 0, 15)>;   // KOL line n is bit n
+    using tKOL_WDT_ModeSelect_Register = tReg<tRegister, row(kKOL_WDT_ModeSelect_Register, 0xE4, 32, kShadowedWriteOnly)
+                                             .reportsAt({.setFieldFirst = 7042, .writeFieldFirst = 7303,
+                                                         .getFieldUndefined = 7282, .readFieldUndefined = 7463,
+                                                         .maskFor = 6747}),
+                                             fieldRun(1, 16, 0, 2)>;   // field n + 1: mode of KOL line n
+
+    // --- trigger bus, CTSI, internal triggers, STAR, DStarC, Sync100 (fields to come) ---
+    using tJORV_Trig_Direction_Register = tReg<tRegister, row(kJORV_Trig_Direction_Register, 0xA6, 16, kShadowedWriteOnly)>;
+    // The four 8-bit select arrays below share one row until their field lists
+    // tell them apart; each is a class of its own so that its array can be named.
+    struct tJORV_OutputSelectRegister_t final : tRegElementCore<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)> {};
+    using tSTAR_Trig_Register = tReg<tRegister, row(kSTAR_Trig_Register, 0xB8, 16, kShadowedWriteOnly)>;
+    using tDStarC_Trig_Register = tReg<tRegister, row(kDStarC_Trig_Register, 0xCA, 16, kShadowedWriteOnly)>;
+    using tCTSI_Mode_Register = tReg<tRegister, row(kCTSI_Mode_Register, 0xCC, 16, kShadowedWriteOnly)>;
+    using tCTSI_Direction_Register = tReg<tRegister, row(kCTSI_Direction_Register, 0xCE, 8, kShadowedWriteOnly)>;
+    struct tCTSI_OutputSelectRegister_t final : tRegElementCore<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)> {};
+    using tCTSI_PinEnableRegister = tReg<tRegister, row(kCTSI_PinEnableRegister, 0xD7, 8, kShadowedWriteOnly).resetTo(0)>;
+    struct tIntTriggerA_OutputSelectRegister_t final : tRegElementCore<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)> {};
+    struct tIntTriggerB_OutputSelectRegister_t final : tRegElementCore<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)> {};
+    using tIntTrigA_Filter_Register_Lo = tReg<tRegister, row(kIntTrigA_Filter_Register_Lo, 0xF8, 16, kShadowedWriteOnly)>;
+    using tIntTrigA_Filter_Register_Hi = tReg<tRegister, row(kIntTrigA_Filter_Register_Hi, 0xFA, 16, kShadowedWriteOnly)>;
+    using tIntTrigB_Filter_Register_Lo = tReg<tRegister, row(kIntTrigB_Filter_Register_Lo, 0xFC, 16, kShadowedWriteOnly)>;
+    using tIntTrigB_Filter_Register_Hi = tReg<tRegister, row(kIntTrigB_Filter_Register_Hi, 0xFE, 16, kShadowedWriteOnly)>;
+    using tTrig_Filter_Settings1_Register = tReg<tRegister, row(kTrig_Filter_Settings1_Register, 0x100, 16, kShadowedWriteOnly)>;
+    using tTrig_Filter_Settings2_Register = tReg<tRegister, row(kTrig_Filter_Settings2_Register, 0x102, 16, kShadowedWriteOnly)>;
+    using tSync100_Repeat_Count_Register = tReg<tRegister, row(kSync100_Repeat_Count_Register, 0x106, 8, kShadowedWriteOnly)>;
+
+    // --- analog trigger, frequency outputs, clock, PLL, CYA (fields to come) ---
+    using tAnalogTrigControlRegister = tReg<tRegister, row(kAnalogTrigControlRegister, 0xA0, 16, kShadowedWriteOnly).resetTo(0)>;
+    using tFOUT_Register = tReg<tRegister, row(kFOUT_Register, 0xA2, 16, kShadowedWriteOnly)>;
+    using tCYA_Register = tReg<tRegister, row(kCYA_Register, 0xD8, 16, kShadowedWriteOnly).resetTo(0x0D10)>;
+    using tClock_And_Fout2_Register = tReg<tRegister, row(kClock_And_Fout2_Register, 0xDA, 16, kShadowedWriteOnly)>;
+    // Written as 32 bits at 0xDC; the PLL status is read there as 16.
+    using tPLL_Control_Register = tReg<tRegister, row(kPLL_Control_Register, 0xDC, 32, kShadowedWriteOnly).sharesOffset()>;
+    using tPLL_Status_Register = tReg<tRegister, row(kPLL_Status_Register, 0xDC, 16, kShadowedReadOnly).sharesOffset()>;
+    using tCYA_LockCount_Register = tReg<tRegister, row(kCYA_LockCount_Register, 0x104, 16, kShadowedWriteOnly)>;
+
+    //                                                                    first id  count  base  stride  group
+    using tRegisters = tRegisterList<
+        tRegArray<tExtendedKOL_OutputSelectRegister_t, arrayRow(kExtendedKOL_OutputSelectRegister0, 24, 0x88, 1, 2)>,
+        tAnalogTrigControlRegister, tFOUT_Register, tKOL_Direction_Register, tJORV_Trig_Direction_Register,
+        tRegArray<tJORV_OutputSelectRegister_t, arrayRow(kJORV_OutputSelectRegister0, 8, 0xA8, 1, 6)>,
+        tKOL_Filter_Register_0, tKOL_Filter_Register_1, tKOL_Filter_Register_2, tKOL_Filter_Register_3,
+        tSTAR_Trig_Register,
+        tRegArray<tKOL_OutputSelectRegister_t, arrayRow(kKOL_OutputSelectRegister0, 16, 0xBA, 1, 1)>,
+        tDStarC_Trig_Register, tCTSI_Mode_Register, tCTSI_Direction_Register,
+        tRegArray<tCTSI_OutputSelectRegister_t, arrayRow(kCTSI_OutputSelectRegister0, 8, 0xCF, 1, 3)>,
+        tCTSI_PinEnableRegister, tCYA_Register, tClock_And_Fout2_Register, tPLL_Control_Register,
+        tPLL_Status_Register, tKOL_DI_Register, tKOL_DO_Register, tKOL_WDT_SafeStateRegister,
+        tKOL_WDT_ModeSelect_Register,
+        tRegArray<tIntTriggerA_OutputSelectRegister_t, arrayRow(kIntTriggerA_OutputSelectRegister0, 8, 0xE8, 1, 4)>,
+        tRegArray<tIntTriggerB_OutputSelectRegister_t, arrayRow(kIntTriggerB_OutputSelectRegister0, 8, 0xF0, 1, 5)>,
+        tIntTrigA_Filter_Register_Lo, tIntTrigA_Filter_Register_Hi, tIntTrigB_Filter_Register_Lo,
+        tIntTrigB_Filter_Register_Hi, tTrig_Filter_Settings1_Register, tTrig_Filter_Settings2_Register,
+        tCYA_LockCount_Register, tSync100_Repeat_Count_Register>;
+};
+
+extern template class tRegisterMap<tTriggersTable>;
+
+class tTriggers final : public tRegisterMap<tTriggersTable> {
+public:
+    using tRegisterMap::tRegisterMap;
+};
+
+} // namespace nQVVOR3100
