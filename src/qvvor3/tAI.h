@@ -13,7 +13,7 @@ namespace nQVVOR3100 {
 
 struct tAITable {
     static constexpr tMapInfo kInfo{.source = "qvvor3/tAI", .registerCount = 27, .blockSize = 0x90, .groupCount = 1,
-                                    .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262}};
+                                    .lockAllTakesSpareArgument = true, .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262}};
     using tRegister = tRegisterBase<kInfo>;
     using tEmbeddedTimer = tInTimer;
     static constexpr uint32_t kEmbeddedTimerBase = 0x40;

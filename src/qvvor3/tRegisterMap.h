@@ -238,13 +238,6 @@ public:
         acquireGroups(set, status);
     }
 
-    // The form with a middle argument that callers pass and nothing reads.
-    void lockAll(const tRegisterGroupSet& set, uint32_t /*unused*/, nQVTRAW100::tStatus2* status)
-        requires(kGroups > 0)
-    {
-        lockAll(set, status);
-    }
-
     void unlockAll(const tRegisterGroupSet& set, nQVTRAW100::tStatus2* status)
         requires(kGroups > 0)
     {

@@ -428,8 +428,7 @@ TEST_F(RegisterMapShape, GroupLocksAreTakenAscendingAndGivenBackDescending)
     map.unlockAll(both, &status);   // the stand-in aborts on releasing a lock not held
     map.lockAll(tSample::tRegisterGroupSet(), &status);
     map.unlockAll(tSample::tRegisterGroupSet(), &status);
-    // The form with a middle argument nothing reads takes the same locks.
-    map.lockAll(tSample::tRegisterGroupSet(2, 0), 0x55, &status);
+    map.lockAll(tSample::tRegisterGroupSet(2, 0), &status);
     EXPECT_EQ(map.groupLock(2).lockObject->acquire(0), 0u) << "held";
     map.unlockAll(tSample::tRegisterGroupSet(2, 0), &status);
     // An id beyond the map's groups selects nothing instead of writing past the flags.
