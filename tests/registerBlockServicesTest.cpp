@@ -1,11 +1,13 @@
 // What the trigger, board-services, configuration-port and analog maps and
 // the board driver rely on of the register-map shape and of the digital-
-// output and output timing-engine maps, checked on those maps: the types and
+// input, digital-output and timing-engine maps, checked on those maps: the types and
 // tables every block map offers, ids and field handles, the refusing defaults
 // with their lines, the field operations, the life of a map, the embedded
 // timing engine and the digital-output registers the driver programs.
 
 #include "qvvor3/tBrdServices.h"
+#include "qvvor3/tDI.h"
+#include "qvvor3/tInTimer.h"
 #include "qvvor3/tDO.h"
 #include "qvvor3/tOutTimer.h"
 
@@ -234,6 +236,54 @@ TEST_F(RegisterBlockServices, AnEmbeddedTimingEngineIsAddressedFromItsBlockBase)
     timer.reg<tOutTimer::tReset_Register>().writeRegister(0x1F, &status);
     timer.reg<tOutTimer::tUI_Load_A_Register>().flush(&status, false);
     EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{W16(0x68, 0x1F), W32(0x38, 0)}));
+    EXPECT_EQ(status.code, 0);
+}
+
+// The input timing engine embedded in analog input: built without an
+// accessor, bound to its block base without touching the hardware; its reset
+// register lies at the base + 0x38 and is written at once, 16 bits wide.
+TEST_F(RegisterBlockServices, TheInputTimingEngineBindsToItsBaseAndResetsAtOnce)
+{
+    tInTimer timer;
+    timer.initialize(&bus, 0x40, &status);
+    EXPECT_TRUE(bus.accesses().empty());
+    timer.reg<tInTimer::tReset_Register>().writeRegister(0x1F, &status);
+    timer.reg<tInTimer::tReset_Register>().writeField(5, 1, &status, false);   // fields 1-5: bits 0-4
+    EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{W16(0x78, 0x1F), W16(0x78, 0x10)}));
+    tStatus2 failed;
+    failed.code = -1;
+    timer.reg<tInTimer::tReset_Register>().writeRegister(0x1, &failed);
+    EXPECT_EQ(bus.accesses().size(), 2u) << "nothing written under an error";
+    EXPECT_EQ(status.code, 0);
+}
+
+// The digital-input registers the board driver uses: the static input read
+// through a refresh, the pushed change-detection registers, and the
+// change-detection acknowledge written at once.
+TEST_F(RegisterBlockServices, TheDigitalInputRegistersOfTheDriver)
+{
+    tDI map(&bus, &status);
+    const struct {
+        uint32_t id;
+        uint32_t offset;
+        uint32_t width;
+    } registers[] = {{tDI::kStatic_Digital_Input_Register, 0x00, 32},
+                     {tDI::kDI_ChangeDetectStatusRegister, 0x10, 32},
+                     {tDI::kDI_ChangeDetectLatchedDI_Register, 0x14, 32},
+                     {tDI::kDI_ChangeDetectLatchedKOL_Register, 0x18, 16},
+                     {tDI::kDI_ChangeDetectIRQ_Register, 0x24, 32}};
+    for (const auto& r : registers) {
+        EXPECT_EQ(map.addressFor(r.id, &status), r.offset) << r.id;
+        EXPECT_EQ(tDI::kWidthById[r.id], r.width) << r.id;
+    }
+    EXPECT_EQ(tDI::kStatic_Digital_Input_Register, 9u);
+
+    bus.setReadValue(0x00, 0xA5A5F00Fu);
+    map.reg<tDI::tStatic_Digital_Input_Register>().refresh(&status);
+    map.reg<tDI::tDI_ChangeDetectIRQ_Register>().writeRegister(1, &status);
+    map.reg<tDI::tDI_ChangeDetectIRQ_Register>().writeRegister(2, &status);
+    EXPECT_EQ(map.reg<tDI::tStatic_Digital_Input_Register>().getRegister(), 0xA5A5F00Fu);
+    EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{R32(0x00, 0xA5A5F00Fu), W32(0x24, 1), W32(0x24, 2)}));
     EXPECT_EQ(status.code, 0);
 }
 
