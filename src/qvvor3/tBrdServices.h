@@ -155,7 +155,7 @@ struct tBrdServicesTable {
                                                       .reportsAt({.writeFieldFirst = 7091, .maskFor = 6816}),
                                                       bits(1, 0, 15)>;
 
-    // Group lock 1 serves the PWM values, group lock 2 the page specifications.
+    // Group lock 1 serves the PWM values, group lock 2 the page specs.
     using tRegisters = tRegisterList<
         tLBug_Data_Register, tLBug_DIO_Direction, tLBug_KOL_Direction, tLBug_Reset_Register, tLBug_Command_Register,
         tGen_Interrupt1_Register, tGen_Interrupt2_Register, tScratchPadRegister, tSerial_Command_Register,

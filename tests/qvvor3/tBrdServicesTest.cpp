@@ -98,7 +98,7 @@ TEST_F(BoardServices, BuildingOpensTwoGroupLocksAndDeletingClosesTheSecondFirst)
         ASSERT_EQ(status.code, 0);
         EXPECT_TRUE(bus.accesses().empty());
 
-        // Group 1 serves the PWM values (ids 23-29), group 2 the page specifications (ids 15-21).
+        // Group 1 serves the PWM values (ids 23-29), group 2 the page specs (ids 15-21).
         EXPECT_EQ(map.groupLock(1).groupId, 1u);
         EXPECT_EQ(map.groupLock(2).groupId, 2u);
         EXPECT_EQ(map.groupLock(1).firstElement, map.registerById[23]);
