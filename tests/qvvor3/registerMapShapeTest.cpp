@@ -11,6 +11,7 @@
 #include "nQVTRAW100/tStatus2Details.h"
 #include "platformLayer/iSync.h"
 #include "standIn/callLog.h"
+#include "support/groupLockCalls.h"
 #include "support/tRecordingBusAccessor.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 
 using namespace nQVVOR3100;
 using nQVTRAW100::tStatus2;
+using nTestSupport::groupLocksOpenedThenClosedLastFirst;
 using nTestSupport::R16;
 using nTestSupport::R32;
 using nTestSupport::R64;
@@ -165,17 +167,7 @@ TEST_F(RegisterMapShape, ConstructionTouchesNoRegisterAndOpensOneLockPerArrayInG
     }
     EXPECT_EQ(nStandIn::openLockObjects(), locksBefore);
 
-    // Opened {1, 0, 0, 0, 0} in group order; closed last group first.
-    std::vector<const void*> opened, closed;
-    for (const nStandIn::tCallRecord& call : nStandIn::recordedCalls()) {
-        if (call.name == "syncOpen") {
-            EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1}));
-            opened.push_back(call.object);
-        }
-        if (call.name == "syncClose") closed.push_back(call.object);
-    }
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(closed, (std::vector<const void*>{opened[2], opened[1], opened[0]}));
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(nStandIn::recordedCalls(), 3));
 }
 
 TEST_F(RegisterMapShape, ResetLeavesEveryWritableRegisterDirtyWithItsResetValue)

@@ -12,6 +12,7 @@
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "standIn/callLog.h"
+#include "support/groupLockCalls.h"
 #include "support/registerTableCheck.h"
 #include "support/reportLineTable.h"
 #include "support/tRecordingBusAccessor.h"
@@ -158,14 +159,7 @@ TEST_F(AnalogInput, AFreshMapHoldsItsResetValuesDirtyAndHasWrittenNothing)
         EXPECT_TRUE(bus.accesses().empty());
     }
     EXPECT_EQ(nStandIn::openLockObjects(), locksBefore);
-    std::vector<std::string> locks;
-    for (const nStandIn::tCallRecord& call : nStandIn::recordedCalls()) {
-        if (call.name == "syncOpen") {
-            EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1}));
-        }
-        if (call.name == "syncOpen" || call.name == "syncClose") locks.push_back(call.name);
-    }
-    EXPECT_EQ(locks, (std::vector<std::string>{"syncOpen", "syncClose"}));
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(nStandIn::recordedCalls(), 1));
     EXPECT_EQ(status.code, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "platformLayer/memoryAllocator.h"
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
 #include "standIn/callLog.h"
+#include "support/groupLockCalls.h"
 #include "support/registerTableCheck.h"
 #include "support/reportLineTable.h"
 #include "support/tRecordingBusAccessor.h"
@@ -162,17 +163,7 @@ TEST_F(AnalogOutput, AFreshMapHoldsItsResetValuesDirtyAndHasWrittenNothing)
         EXPECT_TRUE(bus.accesses().empty());
     }
     EXPECT_EQ(nStandIn::openLockObjects(), locksBefore);
-    // Three plain locks opened in group order, closed 3, 2, 1.
-    std::vector<const void*> opened, closed;
-    for (const nStandIn::tCallRecord& call : nStandIn::recordedCalls()) {
-        if (call.name == "syncOpen") {
-            EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1}));
-            opened.push_back(call.object);
-        }
-        if (call.name == "syncClose") closed.push_back(call.object);
-    }
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(closed, (std::vector<const void*>{opened[2], opened[1], opened[0]}));
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(nStandIn::recordedCalls(), 3));
     EXPECT_EQ(status.code, 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include "nQVTRAW100/tStatus2Details.h"
 #include "platform/tStandInFixture.h"
+#include "support/groupLockCalls.h"
 #include "support/registerTableCheck.h"
 #include "support/tRecordingBusAccessor.h"
 
@@ -108,17 +109,7 @@ TEST_F(BoardServices, BuildingOpensTwoGroupLocksAndDeletingClosesTheSecondFirst)
         EXPECT_EQ(map.registerById[22]->getLock(), nullptr);
         EXPECT_EQ(map.registerById[47]->getLock(), nullptr);
     }
-    const auto calls = stopAndCalls();
-    std::vector<const void*> opened, closed;
-    for (const nStandIn::tCallRecord& call : calls) {
-        if (call.name == "syncOpen") {
-            EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1}));
-            opened.push_back(call.object);
-        }
-        if (call.name == "syncClose") closed.push_back(call.object);
-    }
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(closed, (std::vector<const void*>{opened[1], opened[0]}));
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(stopAndCalls(), 2));
     EXPECT_TRUE(bus.accesses().empty());
 }
 

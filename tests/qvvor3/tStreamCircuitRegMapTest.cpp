@@ -9,6 +9,7 @@
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "platform/tStandInFixture.h"
 #include "standIn/callLog.h"
+#include "support/groupLockCalls.h"
 #include "support/registerTableCheck.h"
 #include "support/reportLineTable.h"
 #include "support/tRecordingBusAccessor.h"
@@ -196,16 +197,7 @@ TEST_F(StreamCircuit, ThreeGroupLocksOpenedInGroupOrderAndClosedInReverse)
     }
     nStandIn::stopRecording();
     EXPECT_EQ(nStandIn::openLockObjects(), before);
-    std::vector<const void*> opened, closed;
-    for (const nStandIn::tCallRecord& call : nStandIn::recordedCalls()) {
-        if (call.name == "syncOpen") {
-            EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1})) << "a plain lock, {1, 0, 0, 0, 0}";
-            opened.push_back(call.object);
-        }
-        if (call.name == "syncClose") closed.push_back(call.object);
-    }
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(closed, (std::vector<const void*>{opened[2], opened[1], opened[0]}));
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(nStandIn::recordedCalls(), 3));
     EXPECT_TRUE(bus.accesses().empty());
 }
 

@@ -7,6 +7,7 @@
 #include "nQVTRAW100/tStatus2Details.h"
 #include "platformLayer/iSync.h"
 #include "standIn/callLog.h"
+#include "support/groupLockCalls.h"
 #include "support/registerTableCheck.h"
 #include "support/tRecordingBusAccessor.h"
 
@@ -252,13 +253,7 @@ TEST_F(Triggers, ConstructionOpensSixGroupLocksAndTouchesNoRegister)
         EXPECT_TRUE(bus.accesses().empty());
         EXPECT_EQ(nStandIn::openLockObjects(), locksBefore + 6);
 
-        std::vector<const void*> opened;
-        for (const nStandIn::tCallRecord& call : nStandIn::recordedCalls()) {
-            if (call.name == "syncOpen") {
-                EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1}));
-                opened.push_back(call.object);
-            }
-        }
+        const std::vector<const void*> opened = openedLockObjects(nStandIn::recordedCalls());
         ASSERT_EQ(opened.size(), 6u);
 
         // Group g is opened g-th; each array's elements point at its group,
@@ -289,6 +284,7 @@ TEST_F(Triggers, ConstructionOpensSixGroupLocksAndTouchesNoRegister)
         EXPECT_EQ(map.reg<tTriggers::tKOL_DO_Register>().getLock(), nullptr);
     }
     EXPECT_EQ(nStandIn::openLockObjects(), locksBefore);
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(nStandIn::recordedCalls(), 6));
 }
 
 TEST_F(Triggers, GroupLocksCloseLastGroupFirst)

@@ -8,6 +8,7 @@
 
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "platform/tStandInFixture.h"
+#include "support/groupLockCalls.h"
 #include "support/registerTableCheck.h"
 #include "support/tRecordingBusAccessor.h"
 #include "tEndpointModel.h"
@@ -91,16 +92,7 @@ TEST_F(Endpoint, BuildingOpensThreeGroupLocksAndDeletingClosesThemAccessTableFir
         map.lockAll(tMap::tRegisterGroupSet(1, 2, 3, 0), &status);
         map.unlockAll(tMap::tRegisterGroupSet(1, 2, 3, 0), &status);   // the stand-in aborts on a lock not held
     }
-    std::vector<const void*> opened, closed;
-    for (const nStandIn::tCallRecord& call : stopAndCalls()) {
-        if (call.name == "syncOpen") {
-            EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1}));
-            opened.push_back(call.object);
-        }
-        if (call.name == "syncClose") closed.push_back(call.object);
-    }
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(closed, (std::vector<const void*>{opened[2], opened[1], opened[0]}));
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(stopAndCalls(), 3));
     EXPECT_TRUE(bus.accesses().empty());
     EXPECT_EQ(status.code, 0);
 }
