@@ -8,27 +8,29 @@
 
 #include "qvvor3/tRegisterMap.h"
 
-#include "nQVTRAW100/tStatus2Details.h"
 #include "platformLayer/iSync.h"
 #include "standIn/callLog.h"
 #include "support/groupLockCalls.h"
+#include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 using namespace nQVVOR3100;
 using nQVTRAW100::tStatus2;
+using nTestSupport::expectRefusalsReported;
 using nTestSupport::groupLocksOpenedThenClosedLastFirst;
 using nTestSupport::R16;
 using nTestSupport::R32;
 using nTestSupport::R64;
+using nTestSupport::reportedFile;
 using nTestSupport::tBusAccess;
 using nTestSupport::tRecordingBusAccessor;
+using nTestSupport::tRefusalCase;
 using nTestSupport::W16;
 using nTestSupport::W32;
 using nTestSupport::W64;
@@ -132,9 +134,6 @@ template <class tMap>
 concept lockAllWithoutSpare = requires(tMap& map, typename tMap::tRegisterGroupSet& set) { map.lockAll(set, nullptr); };
 static_assert(lockAllWithSpare<tSpare> && !lockAllWithoutSpare<tSpare>);
 static_assert(lockAllWithoutSpare<tSample> && !lockAllWithSpare<tSample>);
-
-std::string reportedFile(const tStatus2& status) { return status.details ? status.details->file : ""; }
-uint32_t reportedLine(const tStatus2& status) { return status.details ? status.details->line : 0xFFFFFFFF; }
 
 class RegisterMapShape : public ::testing::Test {
 protected:
@@ -284,13 +283,7 @@ TEST_F(RegisterMapShape, RefusalsReportTheMapsSourceAndTheLinesItsTableGives)
     tStatus2 status;
     tSample map(&bus, &status);
     auto& control = map.reg<tSample::tControl16>();
-    struct tCase {
-        const char* what;
-        std::function<void(tStatus2*)> call;
-        int32_t code;
-        uint32_t line;
-    };
-    const std::vector<tCase> cases = {
+    const std::vector<tRefusalCase> cases = {
         {"setField, field 0 too wide", [&](tStatus2* s) { control.setField(0, 0x10000, s); }, -50005, 2690},
         {"setField, second checked field", [&](tStatus2* s) { control.setField(1, 8, s); }, -50005, 2700},
         {"setField, last checked field", [&](tStatus2* s) { control.setField(7, 8, s); }, -50005, 2730},
@@ -312,14 +305,7 @@ TEST_F(RegisterMapShape, RefusalsReportTheMapsSourceAndTheLinesItsTableGives)
         {"handle setField beyond N", [&](tStatus2* s) { map.setField(tFieldHandle::make(15, 1), 0, s); }, -50003, 401},
         {"handle writeField, plain register", [&](tStatus2* s) { map.writeField(tFieldHandle::make(10, 0), 0, s, true); }, -50003, 413},
     };
-    for (const tCase& c : cases) {
-        tStatus2 s;
-        c.call(&s);
-        EXPECT_EQ(s.code, c.code) << c.what;
-        EXPECT_EQ(reportedLine(s), c.line) << c.what;
-        EXPECT_EQ(reportedFile(s), "qvvor3/tSample") << c.what;
-        EXPECT_EQ(s.details ? s.details->component : "", "qvmerlrk") << c.what;
-    }
+    expectRefusalsReported(cases, "qvvor3/tSample");
     EXPECT_EQ(control.getRegister(), 0x0D10);
     EXPECT_TRUE(bus.accesses().empty());
 }

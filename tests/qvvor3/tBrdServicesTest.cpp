@@ -7,10 +7,10 @@
 #include "qvvor3/tBrdServices.h"
 #include "qvvor3/watchdogKeys.h"
 
-#include "nQVTRAW100/tStatus2Details.h"
 #include "platform/tStandInFixture.h"
 #include "support/groupLockCalls.h"
 #include "support/registerTableCheck.h"
+#include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +76,6 @@ std::vector<tRegisterCase> boardServicesTable()
     table.insert(table.end(), rest.begin(), rest.end());
     return table;
 }
-
-std::string reportedFile(const tStatus2& status) { return status.details ? status.details->file : ""; }
-uint32_t reportedLine(const tStatus2& status) { return status.details ? status.details->line : 0xFFFFFFFF; }
 
 class BoardServices : public tStandInFixture {
 protected:
@@ -187,13 +184,7 @@ TEST_F(BoardServices, GeneralInterruptRegistersAreWrittenAtOnceWithOneWrite32)
 TEST_F(BoardServices, RefusalsReportTheirLines)
 {
     tBrdServices map(&bus, &status);
-    struct tCase {
-        std::string what;
-        std::function<void(tStatus2*)> call;
-        int32_t code;
-        uint32_t line;
-    };
-    std::vector<tCase> cases;
+    std::vector<tRefusalCase> cases;
     auto r = [&](uint32_t id) { return map.registerById[id]; };
     auto setField = [&](uint32_t id, uint32_t field, uint32_t value, int32_t code, uint32_t line) {
         cases.push_back({"setField tId " + std::to_string(id) + " field " + std::to_string(field),
@@ -284,13 +275,7 @@ TEST_F(BoardServices, RefusalsReportTheirLines)
     cases.push_back({"markClean beyond 47", [&](tStatus2* s) { map.markClean(48, s); }, -50003, 262});
     cases.push_back({"handle writeField, tId 48", [&](tStatus2* s) { map.writeField(0x08000030, 3, s); }, -50003, 413});
 
-    for (const tCase& c : cases) {
-        tStatus2 s;
-        c.call(&s);
-        EXPECT_EQ(s.code, c.code) << c.what;
-        EXPECT_EQ(reportedLine(s), c.line) << c.what;
-        EXPECT_EQ(reportedFile(s), "qvvor3/tBrdServices") << c.what;
-    }
+    expectRefusalsReported(cases, "qvvor3/tBrdServices");
     EXPECT_TRUE(bus.accesses().empty());
 }
 

@@ -12,12 +12,12 @@
 #include "support/groupLockCalls.h"
 #include "support/registerTableCheck.h"
 #include "support/reportLineTable.h"
+#include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 #include "tSimulatedBoard.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 using namespace nQVVOR3100;
@@ -125,8 +125,6 @@ std::vector<tReportLineCase> streamCircuitLines()
     return t;
 }
 
-uint32_t reportedLine(const tStatus2& s) { return s.details ? s.details->line : 0xFFFFFFFF; }
-
 // The stream circuit's posting read goes to its command and status register.
 class StreamCircuit : public tStandInFixture {
 protected:
@@ -148,22 +146,12 @@ TEST_F(StreamCircuit, DirtyFlagOperationsRefuseIdsAbove39)
 {
     tMap map(&bus, &status);
     map.markClean(tMap::kStreamGovernorReg, &status);
-    struct tCase {
-        const char* what;
-        std::function<void(tStatus2*)> call;
-        uint32_t line;
+    const std::vector<tRefusalCase> cases = {
+        {"markDirty", [&](tStatus2* s) { map.markDirty(40, s); }, -50003, 206},
+        {"isDirty", [&](tStatus2* s) { map.isDirty(40, s); }, -50003, 193},
+        {"markClean", [&](tStatus2* s) { map.markClean(40, s); }, -50003, 219},
     };
-    const std::vector<tCase> cases = {
-        {"markDirty", [&](tStatus2* s) { map.markDirty(40, s); }, 206},
-        {"isDirty", [&](tStatus2* s) { map.isDirty(40, s); }, 193},
-        {"markClean", [&](tStatus2* s) { map.markClean(40, s); }, 219},
-    };
-    for (const tCase& c : cases) {
-        tStatus2 s;
-        c.call(&s);
-        EXPECT_EQ(s.code, -50003) << c.what;
-        EXPECT_EQ(reportedLine(s), c.line) << c.what;
-    }
+    expectRefusalsReported(cases, "qvvor3/tStreamCircuitRegMap");
     EXPECT_FALSE(map.isDirty(tMap::kStreamGovernorReg, &status));
     map.markDirty((1u << 25) | tMap::kStreamGovernorReg, &status);   // bits above 24 are dropped first
     EXPECT_TRUE(map.isDirty(tMap::kStreamGovernorReg, &status));

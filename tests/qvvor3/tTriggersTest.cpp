@@ -4,17 +4,16 @@
 
 #include "qvvor3/tTriggers.h"
 
-#include "nQVTRAW100/tStatus2Details.h"
 #include "platformLayer/iSync.h"
 #include "standIn/callLog.h"
 #include "support/groupLockCalls.h"
 #include "support/registerTableCheck.h"
+#include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,9 +93,6 @@ const std::vector<tRegisterCase> kTriggersTable =
         {100, "tSync100_Repeat_Count_Register", 0x106, 8, SWO, 0, 1, {}},
     };
 
-std::string reportedFile(const tStatus2& status) { return status.details ? status.details->file : ""; }
-uint32_t reportedLine(const tStatus2& status) { return status.details ? status.details->line : 0xFFFFFFFF; }
-
 class Triggers : public ::testing::Test {
 protected:
     void SetUp() override { nStandIn::resetAll(); }
@@ -170,9 +166,7 @@ TEST_F(Triggers, RefusalsReportTheLinesOfTheirClass)
         auto expectReport = [&](const char* what, auto call, int32_t code, uint32_t line) {
             tStatus2 s;
             call(&s);
-            EXPECT_EQ(s.code, code) << what;
-            EXPECT_EQ(reportedLine(s), line) << what;
-            EXPECT_EQ(reportedFile(s), "qvvor3/tTriggers") << what;
+            EXPECT_TRUE(reportedAt(s, code, "qvvor3/tTriggers", line)) << what;
         };
 
         const bool fieldZeroChecked = c.checkedFields.front() == 0;
@@ -219,26 +213,16 @@ TEST_F(Triggers, RefusalsReportTheLinesOfTheirClass)
 TEST_F(Triggers, MapLevelRefusalsReportTheMapsLines)
 {
     tTriggers map(&bus, &status);
-    struct tCase {
-        const char* what;
-        std::function<void(tStatus2*)> call;
-        uint32_t line;
+    const std::vector<tRefusalCase> cases = {
+        {"markDirty(101)", [&](tStatus2* s) { map.markDirty(101, s); }, -50003, 249},
+        {"isDirty(101)", [&](tStatus2* s) { map.isDirty(101, s); }, -50003, 236},
+        {"markClean(101)", [&](tStatus2* s) { map.markClean(101, s); }, -50003, 262},
+        {"addressFor(101)", [&](tStatus2* s) { EXPECT_EQ(map.addressFor(101, s), 0xFFFFFFFFu); }, -50003, 180},
+        {"setField by handle, id 101", [&](tStatus2* s) { map.setField(tFieldHandle::make(101, 1), 1, s); }, -50003, 401},
+        {"writeField by handle, id 101", [&](tStatus2* s) { map.writeField(tFieldHandle::make(101, 0), 0, s, true); }, -50003,
+         413},
     };
-    const std::vector<tCase> cases = {
-        {"markDirty(101)", [&](tStatus2* s) { map.markDirty(101, s); }, 249},
-        {"isDirty(101)", [&](tStatus2* s) { map.isDirty(101, s); }, 236},
-        {"markClean(101)", [&](tStatus2* s) { map.markClean(101, s); }, 262},
-        {"addressFor(101)", [&](tStatus2* s) { EXPECT_EQ(map.addressFor(101, s), 0xFFFFFFFFu); }, 180},
-        {"setField by handle, id 101", [&](tStatus2* s) { map.setField(tFieldHandle::make(101, 1), 1, s); }, 401},
-        {"writeField by handle, id 101", [&](tStatus2* s) { map.writeField(tFieldHandle::make(101, 0), 0, s, true); }, 413},
-    };
-    for (const tCase& c : cases) {
-        tStatus2 s;
-        c.call(&s);
-        EXPECT_EQ(s.code, -50003) << c.what;
-        EXPECT_EQ(reportedLine(s), c.line) << c.what;
-        EXPECT_EQ(reportedFile(s), "qvvor3/tTriggers") << c.what;
-    }
+    expectRefusalsReported(cases, "qvvor3/tTriggers");
     EXPECT_EQ(map.addressFor(100, &status), 0x106u);
     EXPECT_TRUE(bus.accesses().empty());
 }
