@@ -15,6 +15,7 @@
 #include "support/groupLockCalls.h"
 #include "support/registerTableCheck.h"
 #include "support/reportLineTable.h"
+#include "support/simulatedBlockAccessor.h"
 #include "support/tRecordingBusAccessor.h"
 #include "tSimulatedBoard.h"
 
@@ -335,12 +336,11 @@ TEST_F(AnalogInput, DeletedThroughItsBaseWithTheGlobalOperators)
 TEST_F(AnalogInput, LogicLevelsReachTheStaticControlBytesOfBothControllers)
 {
     nSim::tSimulatedBoard board;
-    const uint64_t window = reinterpret_cast<uint64_t>(board.window());
-    tHollinVOR3BusAccessor first(window + 0x20270, 0x90, 0x4, status);
-    tHollinVOR3BusAccessor second(window + 0x40270, 0x90, 0x4, status);
+    const std::unique_ptr<tHollinVOR3BusAccessor> first = simulatedBlockAccessor(board, 0, 0x270, 0x90, 0x4, status);
+    const std::unique_ptr<tHollinVOR3BusAccessor> second = simulatedBlockAccessor(board, 1, 0x270, 0x90, 0x4, status);
     ASSERT_EQ(status.code, 0);
-    tAI firstMap(&first, &status);
-    tAI secondMap(&second, &status);
+    tAI firstMap(first.get(), &status);
+    tAI secondMap(second.get(), &status);
     tAI* maps[2] = {&firstMap, &secondMap};
 
     nStandIn::startTraceCapture();
@@ -355,8 +355,8 @@ TEST_F(AnalogInput, LogicLevelsReachTheStaticControlBytesOfBothControllers)
         auto& element = maps[port <= 5 ? 0 : 1]->element<tAI::tAI_Static_Control_i_t>(port % 6 + 2);
         element.writeField(0, levels[port], &status, false);
     }
-    first.flush(&status);
-    second.flush(&status);
+    first->flush(&status);
+    second->flush(&status);
     const std::vector<std::string> trace = nStandIn::stopTraceCapture();
 
     EXPECT_EQ(trace, (std::vector<std::string>{
