@@ -8,22 +8,23 @@
 
 #include "qvvor3/tRegisterMap.h"
 
-#include "platformLayer/iSync.h"
 #include "standIn/callLog.h"
 #include "support/groupLockCalls.h"
+#include "support/lockObjectProbe.h"
 #include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace nQVVOR3100;
 using nQVTRAW100::tStatus2;
 using nTestSupport::expectRefusalsReported;
 using nTestSupport::groupLocksOpenedThenClosedLastFirst;
+using nTestSupport::lockObjectTaken;
+using nTestSupport::lockObjectTakenElsewhere;
 using nTestSupport::R16;
 using nTestSupport::R32;
 using nTestSupport::R64;
@@ -407,7 +408,7 @@ TEST_F(RegisterMapShape, GroupLocksAreTakenAscendingAndGivenBackDescending)
     map.lockAll(tSample::tRegisterGroupSet(), &status);
     map.unlockAll(tSample::tRegisterGroupSet(), &status);
     map.lockAll(tSample::tRegisterGroupSet(2, 0), &status);
-    EXPECT_EQ(map.groupLock(2).lockObject->acquire(0), 0u) << "held";
+    EXPECT_TRUE(lockObjectTaken(map.groupLock(2).lockObject));
     map.unlockAll(tSample::tRegisterGroupSet(2, 0), &status);
     // An id beyond the map's groups selects nothing instead of writing past the flags.
     const tSample::tRegisterGroupSet stray(2, 7, 0);
@@ -422,14 +423,7 @@ TEST_F(RegisterMapShape, ASpareLockAllArgumentChangesNothingButTheSignature)
     tSpare map(&bus, &status);
     const tSpare::tRegisterGroupSet group1(1, 0);
     map.lockAll(group1, 0xFFFFFFFF, &status);
-    bool heldElsewhere = false;
-    std::thread other([&] {
-        iSync* lock = map.groupLock(1).lockObject;
-        heldElsewhere = lock->acquire(0) == 0;
-        if (!heldElsewhere) lock->release(0);
-    });
-    other.join();
-    EXPECT_TRUE(heldElsewhere);
+    EXPECT_TRUE(lockObjectTakenElsewhere(map.groupLock(1).lockObject));
     map.unlockAll(group1, &status);
     EXPECT_EQ(status.code, 0);
 }

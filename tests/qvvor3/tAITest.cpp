@@ -13,6 +13,7 @@
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "standIn/callLog.h"
 #include "support/groupLockCalls.h"
+#include "support/lockObjectProbe.h"
 #include "support/registerTableCheck.h"
 #include "support/reportLineTable.h"
 #include "support/simulatedBlockAccessor.h"
@@ -178,10 +179,9 @@ TEST_F(AnalogInput, StaticControlBytesFormOneArrayUnderGroupOne)
     EXPECT_EQ(map.registerById[tAI::kAI_ADC_Configuration_Register]->getLock(), nullptr);
 
     map.lockAll(tAI::tRegisterGroupSet(1, 0), 0, &status);
-    EXPECT_EQ(map.groupLock(1).lockObject->acquire(0), 0u);
+    EXPECT_TRUE(lockObjectTaken(map.groupLock(1).lockObject));
     map.unlockAll(tAI::tRegisterGroupSet(1, 0), &status);
-    EXPECT_EQ(map.groupLock(1).lockObject->acquire(0), 1u);
-    map.groupLock(1).lockObject->release(0);
+    EXPECT_FALSE(lockObjectTaken(map.groupLock(1).lockObject));
     EXPECT_EQ(status.code, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
 #include "standIn/callLog.h"
 #include "support/groupLockCalls.h"
+#include "support/lockObjectProbe.h"
 #include "support/registerTableCheck.h"
 #include "support/reportLineTable.h"
 #include "support/tRecordingBusAccessor.h"
@@ -196,13 +197,11 @@ TEST_F(AnalogOutput, EachArrayServedByItsGroupLock)
     // unlockAll gives them back.
     const tAO::tRegisterGroupSet oneAndThree(1, 3, 0);
     map.lockAll(oneAndThree, 0, &status);
-    EXPECT_EQ(map.groupLock(1).lockObject->acquire(0), 0u);
-    EXPECT_EQ(map.groupLock(3).lockObject->acquire(0), 0u);
-    EXPECT_EQ(map.groupLock(2).lockObject->acquire(0), 1u);
-    map.groupLock(2).lockObject->release(0);
+    EXPECT_TRUE(lockObjectTaken(map.groupLock(1).lockObject));
+    EXPECT_TRUE(lockObjectTaken(map.groupLock(3).lockObject));
+    EXPECT_FALSE(lockObjectTaken(map.groupLock(2).lockObject));
     map.unlockAll(oneAndThree, &status);
-    EXPECT_EQ(map.groupLock(1).lockObject->acquire(0), 1u);
-    map.groupLock(1).lockObject->release(0);
+    EXPECT_FALSE(lockObjectTaken(map.groupLock(1).lockObject));
     EXPECT_EQ(status.code, 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/tStandInFixture.h"
 #include "support/groupLockCalls.h"
+#include "support/lockObjectProbe.h"
 #include "support/registerTableCheck.h"
 #include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
@@ -116,12 +117,10 @@ TEST_F(BoardServices, LockAllTakesOnlyTheGroupsItIsGiven)
     const tBrdServices::tRegisterGroupSet pageSpecifications(2, 0);
     map.lockAll(pageSpecifications, &status);
     // Held locks are not recursive: a try from this thread fails.
-    EXPECT_EQ(map.groupLock(2).lockObject->acquire(0), 0u);
-    ASSERT_EQ(map.groupLock(1).lockObject->acquire(0), 1u);
-    map.groupLock(1).lockObject->release(0);
+    EXPECT_TRUE(lockObjectTaken(map.groupLock(2).lockObject));
+    ASSERT_FALSE(lockObjectTaken(map.groupLock(1).lockObject));
     map.unlockAll(pageSpecifications, &status);
-    ASSERT_EQ(map.groupLock(2).lockObject->acquire(0), 1u);
-    map.groupLock(2).lockObject->release(0);
+    ASSERT_FALSE(lockObjectTaken(map.groupLock(2).lockObject));
     EXPECT_EQ(status.code, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "platformLayer/iSync.h"
 #include "standIn/callLog.h"
 #include "support/groupLockCalls.h"
+#include "support/lockObjectProbe.h"
 #include "support/registerTableCheck.h"
 #include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
@@ -15,7 +16,6 @@
 
 #include <bit>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace nQVVOR3100;
@@ -97,18 +97,6 @@ class Triggers : public ::testing::Test {
 protected:
     void SetUp() override { nStandIn::resetAll(); }
     void TearDown() override { nStandIn::resetAll(); }
-
-    // Whether another thread finds the lock object taken.
-    static bool heldElsewhere(iSync* lock)
-    {
-        bool held = false;
-        std::thread other([&] {
-            held = lock->acquire(0) == 0;
-            if (!held) lock->release(0);
-        });
-        other.join();
-        return held;
-    }
 
     tRecordingBusAccessor bus{kFlushOffset};
     tStatus2 status;
@@ -291,7 +279,7 @@ TEST_F(Triggers, LockAllTakesTheSelectedGroupsAndUnlockAllGivesThemBack)
     tTriggers map(&bus, &status);
     auto held = [&] {
         std::vector<bool> out;
-        for (uint32_t g = 1; g <= 6; ++g) out.push_back(heldElsewhere(map.groupLock(g).lockObject));
+        for (uint32_t g = 1; g <= 6; ++g) out.push_back(lockObjectTakenElsewhere(map.groupLock(g).lockObject));
         return out;
     };
     const tTriggers::tRegisterGroupSet selected(1, 2, 6, 0);
