@@ -11,8 +11,8 @@
 #include "qvvor3/tDO.h"
 #include "qvvor3/tOutTimer.h"
 
-#include "nQVTRAW100/tStatus2Details.h"
 #include "platform/tStandInFixture.h"
+#include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 
 #include <gtest/gtest.h>
@@ -65,9 +65,6 @@ static_assert(writesAtOnce<tOutTimer::tReset_Register, uint16_t>);
 // The timing engine is built inert, then bound to its outer block.
 static_assert(std::is_default_constructible_v<tOutTimer>);
 static_assert(requires(tOutTimer& t, iVOR3BusAccessor* a, tStatus2* s) { t.initialize(a, 0x34u, s); });
-
-std::string reportedFile(const tStatus2& status) { return status.details ? status.details->file : ""; }
-uint32_t reportedLine(const tStatus2& status) { return status.details ? status.details->line : 0xFFFFFFFF; }
 
 class RegisterBlockServices : public tStandInFixture {
 protected:

@@ -4,6 +4,7 @@
 #include "qvnubr/tStatusChainingSupStateTracker.h"
 #include "qvnubr/tSupAction.h"
 #include "standIn/callLog.h"
+#include "support/tPlacedTracker.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,7 @@ namespace {
 
 using namespace nQVNUBR100;
 using nQVTRAW100::tStatus2;
-
-template <typename Tracker>
-struct tPlaced : Tracker {
-    tPlaced(tSupState state, uint32_t participation)
-    {
-        this->state_ = state;
-        this->participation_ = participation;
-    }
-};
+using nTestSupport::tPlacedTracker;
 
 class MultiStateTrackerTest : public ::testing::Test {
 protected:
@@ -33,8 +26,8 @@ TEST_F(MultiStateTrackerTest, StandsAsHighAsItsHighestMember)
 {
     tMultiStateTracker multi;
     EXPECT_EQ(multi.getState(), kSupStateInitial);
-    tPlaced<tSupStateTracker> low(kSupStateSetup3, 0);
-    tPlaced<tSupStateTracker> high(kSupStateLevel1, 0);
+    tPlacedTracker<tSupStateTracker> low(kSupStateSetup3, 0);
+    tPlacedTracker<tSupStateTracker> high(kSupStateLevel1, 0);
     tStatus2 status;
     multi.appendMember(&low, status);
     multi.appendMember(&high, status);
@@ -46,8 +39,8 @@ TEST_F(MultiStateTrackerTest, StandsAsHighAsItsHighestMember)
 
 TEST_F(MultiStateTrackerTest, ALevelActionIsCheckedOnlyByTheMembersThatTakePart)
 {
-    tPlaced<tStatusChainingSupStateTracker> takesPart(kSupStateSetup4, 0x21);
-    tPlaced<tStatusChainingSupStateTracker> standsAside(kSupStateSetup3, 0);   // would refuse
+    tPlacedTracker<tStatusChainingSupStateTracker> takesPart(kSupStateSetup4, 0x21);
+    tPlacedTracker<tStatusChainingSupStateTracker> standsAside(kSupStateSetup3, 0);   // would refuse
     tMultiStateTracker multi;
     tStatus2 status;
     multi.appendMember(&takesPart, status);
@@ -60,8 +53,8 @@ TEST_F(MultiStateTrackerTest, ALevelActionIsCheckedOnlyByTheMembersThatTakePart)
 
 TEST_F(MultiStateTrackerTest, CompletionReachesEveryMember)
 {
-    tPlaced<tSupStateTracker> first(kSupStateSetup4, 0x21);
-    tPlaced<tSupStateTracker> second(kSupStateSetup4, 0);
+    tPlacedTracker<tSupStateTracker> first(kSupStateSetup4, 0x21);
+    tPlacedTracker<tSupStateTracker> second(kSupStateSetup4, 0);
     tMultiStateTracker multi;
     tStatus2 status;
     multi.appendMember(&first, status);
@@ -73,8 +66,8 @@ TEST_F(MultiStateTrackerTest, CompletionReachesEveryMember)
 
 TEST_F(MultiStateTrackerTest, TakesPartWhenAnyMemberDoes)
 {
-    tPlaced<tSupStateTracker> enters(kSupStateInitial, 0x01);
-    tPlaced<tSupStateTracker> leaves(kSupStateInitial, 0x20);
+    tPlacedTracker<tSupStateTracker> enters(kSupStateInitial, 0x01);
+    tPlacedTracker<tSupStateTracker> leaves(kSupStateInitial, 0x20);
     tMultiStateTracker multi;
     tStatus2 status;
     EXPECT_FALSE(multi.takesPartInEnterLevel1(status));   // no members
@@ -164,7 +157,7 @@ TEST_F(MultiStateTrackerTest, RollBackLevelsLeavesTheLevelsFromTheTopDown)
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.state);
-        tPlaced<tSupStateTracker> tracker(static_cast<tSupState>(c.state), c.participation);
+        tPlacedTracker<tSupStateTracker> tracker(static_cast<tSupState>(c.state), c.participation);
         tRecordingSupervisor supervisor;
         tStatus2 status;
         rollBackLevels(tracker, supervisor, status);
@@ -175,7 +168,7 @@ TEST_F(MultiStateTrackerTest, RollBackLevelsLeavesTheLevelsFromTheTopDown)
 
 TEST_F(MultiStateTrackerTest, RollBackLevelsMergesEachStepAndSkipsAStatusInError)
 {
-    tPlaced<tSupStateTracker> tracker(kSupStateLevel3, 0x3f);
+    tPlacedTracker<tSupStateTracker> tracker(kSupStateLevel3, 0x3f);
     tRecordingSupervisor failing;
     failing.failWith = -50256;
     tStatus2 status;

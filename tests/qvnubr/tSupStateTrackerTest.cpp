@@ -4,6 +4,7 @@
 #include "qvnubr/tStatusChainingSupStateTracker.h"
 #include "qvnubr/tSupAction.h"
 #include "qvnubr/tSupParticipation.h"
+#include "support/tPlacedTracker.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,7 @@ namespace {
 
 using namespace nQVNUBR100;
 using nQVTRAW100::tStatus2;
-
-// Trackers placed on a state and a participation directly.
-template <typename Tracker>
-struct tPlaced : Tracker {
-    tPlaced(tSupState state, uint32_t participation)
-    {
-        this->state_ = state;
-        this->participation_ = participation;
-    }
-};
+using nTestSupport::tPlacedTracker;
 
 TEST(SupActionTest, TheLadderCarriesTheNumbersTheFrameworkPasses)
 {
@@ -88,7 +80,7 @@ TEST(SupStateTrackerTest, CompleteActionFollowsTheTransitionTable)
     for (const tTransition& t : table) {
         SCOPED_TRACE(::testing::Message() << "action " << t.action << " from " << t.before << " with participation "
                                           << t.participation << " and status " << t.statusCode);
-        tPlaced<tSupStateTracker> tracker(static_cast<tSupState>(t.before), t.participation);
+        tPlacedTracker<tSupStateTracker> tracker(static_cast<tSupState>(t.before), t.participation);
         tStatus2 status;
         status.code = t.statusCode;
         tracker.completeAction(t.action, status);
@@ -124,13 +116,13 @@ TEST(SupStateTrackerTest, ParticipationAnswersTheLevelActionsOnly)
     };
     for (const auto& [action, bit] : bits) {
         SCOPED_TRACE(action);
-        tPlaced<tSupStateTracker> only(kSupStateInitial, bit);
-        tPlaced<tSupStateTracker> allBut(kSupStateInitial, 0x3f & ~bit);
+        tPlacedTracker<tSupStateTracker> only(kSupStateInitial, bit);
+        tPlacedTracker<tSupStateTracker> allBut(kSupStateInitial, 0x3f & ~bit);
         tStatus2 status;
         EXPECT_TRUE(only.takesPartIn(action, status));
         EXPECT_FALSE(allBut.takesPartIn(action, status));
     }
-    tPlaced<tSupStateTracker> all(kSupStateInitial, 0x3f);
+    tPlacedTracker<tSupStateTracker> all(kSupStateInitial, 0x3f);
     tStatus2 status;
     EXPECT_FALSE(all.takesPartIn(kSupActionSetup1, status));
     EXPECT_FALSE(all.takesPartIn(kSupActionRollBack, status));
@@ -205,7 +197,7 @@ TEST(StatusChainingSupStateTrackerTest, CheckActionFollowsTheLegalityTable)
     for (const tCheck& c : table) {
         SCOPED_TRACE(::testing::Message() << "action " << c.action << " at " << c.state << " with participation "
                                           << c.participation);
-        tPlaced<tStatusChainingSupStateTracker> tracker(static_cast<tSupState>(c.state), c.participation);
+        tPlacedTracker<tStatusChainingSupStateTracker> tracker(static_cast<tSupState>(c.state), c.participation);
         tStatus2 status;
         tracker.checkAction(c.action, status);
         EXPECT_EQ(status.code, c.allowed ? 0 : -50150);
@@ -248,7 +240,7 @@ TEST(StateTrackerGuardTest, TheGuardChecksWhenBuiltAndCompletesWhenDestroyed)
 
 TEST(StateTrackerGuardTest, AFailedUndoStillBringsTheStateDown)
 {
-    tPlaced<tStatusChainingSupStateTracker> tracker(kSupStateSetup3, 0);
+    tPlacedTracker<tStatusChainingSupStateTracker> tracker(kSupStateSetup3, 0);
     tStatus2 status;
     {
         tStateTrackerGuard guard(tracker, kSupActionUndoSetup3, status);

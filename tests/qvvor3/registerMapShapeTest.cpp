@@ -8,25 +8,30 @@
 
 #include "qvvor3/tRegisterMap.h"
 
-#include "nQVTRAW100/tStatus2Details.h"
-#include "platformLayer/iSync.h"
 #include "standIn/callLog.h"
+#include "support/groupLockCalls.h"
+#include "support/lockObjectProbe.h"
+#include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace nQVVOR3100;
 using nQVTRAW100::tStatus2;
+using nTestSupport::expectRefusalsReported;
+using nTestSupport::groupLocksOpenedThenClosedLastFirst;
+using nTestSupport::lockObjectTaken;
+using nTestSupport::lockObjectTakenElsewhere;
 using nTestSupport::R16;
 using nTestSupport::R32;
 using nTestSupport::R64;
+using nTestSupport::reportedFile;
 using nTestSupport::tBusAccess;
 using nTestSupport::tRecordingBusAccessor;
+using nTestSupport::tRefusalCase;
 using nTestSupport::W16;
 using nTestSupport::W32;
 using nTestSupport::W64;
@@ -131,9 +136,6 @@ concept lockAllWithoutSpare = requires(tMap& map, typename tMap::tRegisterGroupS
 static_assert(lockAllWithSpare<tSpare> && !lockAllWithoutSpare<tSpare>);
 static_assert(lockAllWithoutSpare<tSample> && !lockAllWithSpare<tSample>);
 
-std::string reportedFile(const tStatus2& status) { return status.details ? status.details->file : ""; }
-uint32_t reportedLine(const tStatus2& status) { return status.details ? status.details->line : 0xFFFFFFFF; }
-
 class RegisterMapShape : public ::testing::Test {
 protected:
     void SetUp() override { nStandIn::resetAll(); }
@@ -165,17 +167,7 @@ TEST_F(RegisterMapShape, ConstructionTouchesNoRegisterAndOpensOneLockPerArrayInG
     }
     EXPECT_EQ(nStandIn::openLockObjects(), locksBefore);
 
-    // Opened {1, 0, 0, 0, 0} in group order; closed last group first.
-    std::vector<const void*> opened, closed;
-    for (const nStandIn::tCallRecord& call : nStandIn::recordedCalls()) {
-        if (call.name == "syncOpen") {
-            EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1}));
-            opened.push_back(call.object);
-        }
-        if (call.name == "syncClose") closed.push_back(call.object);
-    }
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(closed, (std::vector<const void*>{opened[2], opened[1], opened[0]}));
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(nStandIn::recordedCalls(), 3));
 }
 
 TEST_F(RegisterMapShape, ResetLeavesEveryWritableRegisterDirtyWithItsResetValue)
@@ -292,13 +284,7 @@ TEST_F(RegisterMapShape, RefusalsReportTheMapsSourceAndTheLinesItsTableGives)
     tStatus2 status;
     tSample map(&bus, &status);
     auto& control = map.reg<tSample::tControl16>();
-    struct tCase {
-        const char* what;
-        std::function<void(tStatus2*)> call;
-        int32_t code;
-        uint32_t line;
-    };
-    const std::vector<tCase> cases = {
+    const std::vector<tRefusalCase> cases = {
         {"setField, field 0 too wide", [&](tStatus2* s) { control.setField(0, 0x10000, s); }, -50005, 2690},
         {"setField, second checked field", [&](tStatus2* s) { control.setField(1, 8, s); }, -50005, 2700},
         {"setField, last checked field", [&](tStatus2* s) { control.setField(7, 8, s); }, -50005, 2730},
@@ -320,14 +306,7 @@ TEST_F(RegisterMapShape, RefusalsReportTheMapsSourceAndTheLinesItsTableGives)
         {"handle setField beyond N", [&](tStatus2* s) { map.setField(tFieldHandle::make(15, 1), 0, s); }, -50003, 401},
         {"handle writeField, plain register", [&](tStatus2* s) { map.writeField(tFieldHandle::make(10, 0), 0, s, true); }, -50003, 413},
     };
-    for (const tCase& c : cases) {
-        tStatus2 s;
-        c.call(&s);
-        EXPECT_EQ(s.code, c.code) << c.what;
-        EXPECT_EQ(reportedLine(s), c.line) << c.what;
-        EXPECT_EQ(reportedFile(s), "qvvor3/tSample") << c.what;
-        EXPECT_EQ(s.details ? s.details->component : "", "qvmerlrk") << c.what;
-    }
+    expectRefusalsReported(cases, "qvvor3/tSample");
     EXPECT_EQ(control.getRegister(), 0x0D10);
     EXPECT_TRUE(bus.accesses().empty());
 }
@@ -429,7 +408,7 @@ TEST_F(RegisterMapShape, GroupLocksAreTakenAscendingAndGivenBackDescending)
     map.lockAll(tSample::tRegisterGroupSet(), &status);
     map.unlockAll(tSample::tRegisterGroupSet(), &status);
     map.lockAll(tSample::tRegisterGroupSet(2, 0), &status);
-    EXPECT_EQ(map.groupLock(2).lockObject->acquire(0), 0u) << "held";
+    EXPECT_TRUE(lockObjectTaken(map.groupLock(2).lockObject));
     map.unlockAll(tSample::tRegisterGroupSet(2, 0), &status);
     // An id beyond the map's groups selects nothing instead of writing past the flags.
     const tSample::tRegisterGroupSet stray(2, 7, 0);
@@ -444,14 +423,7 @@ TEST_F(RegisterMapShape, ASpareLockAllArgumentChangesNothingButTheSignature)
     tSpare map(&bus, &status);
     const tSpare::tRegisterGroupSet group1(1, 0);
     map.lockAll(group1, 0xFFFFFFFF, &status);
-    bool heldElsewhere = false;
-    std::thread other([&] {
-        iSync* lock = map.groupLock(1).lockObject;
-        heldElsewhere = lock->acquire(0) == 0;
-        if (!heldElsewhere) lock->release(0);
-    });
-    other.join();
-    EXPECT_TRUE(heldElsewhere);
+    EXPECT_TRUE(lockObjectTakenElsewhere(map.groupLock(1).lockObject));
     map.unlockAll(group1, &status);
     EXPECT_EQ(status.code, 0);
 }

@@ -12,8 +12,11 @@
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "standIn/callLog.h"
+#include "support/groupLockCalls.h"
+#include "support/lockObjectProbe.h"
 #include "support/registerTableCheck.h"
-#include "support/reportLineCheck.h"
+#include "support/reportLineTable.h"
+#include "support/simulatedBlockAccessor.h"
 #include "support/tRecordingBusAccessor.h"
 #include "tSimulatedBoard.h"
 
@@ -66,34 +69,35 @@ std::vector<tRegisterCase> aiTable()
     return t;
 }
 
-// Lines per class: setField -50005 run, setField -50003, writeField -50005
-// run, writeField -50003, getField, readField, maskFor, offsetFor (-50003).
-const std::vector<tLineCase> kAILines = {
-    {0, "tAI_Config_FIFO_Bypass_Register", lineRun(475, 705, 10), 713, lineRun(846, 1030, 8), 1036, 827, 1076, 1080, 1092},
-    {1, "tAI_Config_FIFO_Status_Register", {}, 1170, {}, 0, 1192, 1211, 1162, 1174},
-    {2, "tAI_Config_Polarity_Register", lineRun(1270, 1340, 10), 1348, lineRun(1419, 1475, 8), 1481, 1398, 1507, 1479, 1491},
-    {3, "tAI_Data_FIFO_Status_Register", {}, 1579, {}, 0, 1601, 1620, 1561, 1573},
-    {4, "tAI_FIFO_Data_Register", {}, 0, {}, 0, 0, 1663, 1613, 1625},
-    {5, "tAI_FIFO_Data_Register16", {}, 0, {}, 0, 0, 1706, 1665, 1677},
-    {6, "tAI_Serial_Clock_Protocol_Register", lineRun(1765, 1785, 10), 1793, lineRun(1844, 1860, 8), 1866, 1823, 1887, 1847,
-     1859},
-    {7, "tAI_Serial_CS_Protocol_Register", lineRun(1952, 1982, 10), 1990, lineRun(2045, 2069, 8), 2075, 2024, 2097, 2056, 2068},
-    {8, "tAI_Serial_Data_Input_Protocol_Register", {2162}, 2170, {2213}, 2219, 2192, 2238, 2184, 2196},
-    {9, "tAI_Serial_Control_Register", lineRun(2293, 2383, 10), 2391, std::vector<uint32_t>{2463} + lineRun(2472, 2536, 8),
-     2542, 2445, 2569, 2528, 2540},
-    {10, "tAI_Serial_Conversion_Count_Register", {2644, 2654}, 2662, {2702, 2711}, 2717, 2684, 2736, 2656, 2668},
-    {11, "tAI_Serial_Clock_Counter_Register", lineRun(2791, 2811, 10), 2819, {2863, 2872, 2880}, 2886, 2845, 2906, 2811, 2823},
-    {12, "tAI_ADC_Configuration_Register", lineRun(2963, 3023, 10), 3031, std::vector<uint32_t>{3091} + lineRun(3100, 3140, 8),
-     3146, 3073, 3170, 3074, 3086},
-    {13, "tAI_ProgFIFO_Flag_Register", {}, 0, {3232, 3241}, 3247, 0, 0, 3140, 3152},
-    {14, "tAI_Config_FIFO_Data_Register", lineRun(3302, 3372, 10), 3380, std::vector<uint32_t>{3444} + lineRun(3453, 3501, 8),
-     3507, 3426, 3532, 3430, 3442},
-    {15, "tAI_Static_Control_i_t", {3604, 3614}, 3622, {3662, 3671}, 3677, 3644, 3696, 3585, 3597},
-    {23, "tAI_Data_Mode_Register", lineRun(3755, 3775, 10), 3783, lineRun(3834, 3850, 8), 3856, 3813, 3877, 3767, 3779},
-    {24, "tAI_Trigger_Select_Register", lineRun(3942, 4032, 10), 4040, lineRun(4119, 4191, 8), 4197, 4098, 4225, 4138, 4150},
-    {25, "tAI_Trigger_Select_Register2", lineRun(4306, 4326, 10), 4334, lineRun(4385, 4401, 8), 4407, 4364, 4428, 4320, 4332},
-    {26, "tAI_End_of_Convert_Register", {}, 4495, {}, 4538, 4517, 4557, 4448, 4460},
-};
+// tId, setField (-50005 run / -50003), writeField (the same), getField, readField, maskFor, offsetFor.
+std::vector<tReportLineCase> aiLines()
+{
+    std::vector<tReportLineCase> t = {
+        {0, run(475, 705, 24, 713), run(846, 1030, 24, 1036), 827, 1076, 1080, 1092},
+        {1, undefinedOnly(1170), kRefusedByBase, 1192, 1211, 1162, 1174},
+        {2, run(1270, 1340, 8, 1348), run(1419, 1475, 8, 1481), 1398, 1507, 1479, 1491},
+        {3, undefinedOnly(1579), kRefusedByBase, 1601, 1620, 1561, 1573},
+        {4, kRefusedByBase, kRefusedByBase, kDefault, 1663, 1613, 1625},
+        {5, kRefusedByBase, kRefusedByBase, kDefault, 1706, 1665, 1677},
+        {6, run(1765, 1785, 3, 1793), run(1844, 1860, 3, 1866), 1823, 1887, 1847, 1859},
+        {7, run(1952, 1982, 4, 1990), run(2045, 2069, 4, 2075), 2024, 2097, 2056, 2068},
+        {8, run(2162, 2162, 1, 2170), run(2213, 2213, 1, 2219), 2192, 2238, 2184, 2196},
+        {9, run(2293, 2383, 10, 2391), run(2463, 2536, 10, 2542), 2445, 2569, 2528, 2540},
+        {10, run(2644, 2654, 2, 2662), run(2702, 2711, 2, 2717), 2684, 2736, 2656, 2668},
+        {11, run(2791, 2811, 3, 2819), run(2863, 2880, 3, 2886), 2845, 2906, 2811, 2823},
+        {12, run(2963, 3023, 7, 3031), run(3091, 3140, 7, 3146), 3073, 3170, 3074, 3086},
+        {13, kRefusedByBase, run(3232, 3241, 2, 3247), kDefault, kDefault, 3140, 3152},
+        {14, run(3302, 3372, 8, 3380), run(3444, 3501, 8, 3507), 3426, 3532, 3430, 3442},
+    };
+    for (uint32_t i = 0; i < 8; ++i) {   // tAI_Static_Control_i_t
+        t.push_back({15 + i, run(3604, 3614, 2, 3622), run(3662, 3671, 2, 3677), 3644, 3696, 3585, 3597});
+    }
+    t.push_back({23, run(3755, 3775, 3, 3783), run(3834, 3850, 3, 3856), 3813, 3877, 3767, 3779});
+    t.push_back({24, run(3942, 4032, 10, 4040), run(4119, 4191, 10, 4197), 4098, 4225, 4138, 4150});
+    t.push_back({25, run(4306, 4326, 3, 4334), run(4385, 4401, 3, 4407), 4364, 4428, 4320, 4332});
+    t.push_back({26, undefinedOnly(4495), undefinedOnly(4538), 4517, 4557, 4448, 4460});
+    return t;
+}
 
 class AnalogInput : public ::testing::Test {
 protected:
@@ -112,7 +116,7 @@ TEST_F(AnalogInput, RegisterTable)
 
 TEST_F(AnalogInput, RefusalsReportAtTheirLines)
 {
-    checkReportLines<tAI>(aiTable(), kAILines, kSource);
+    checkReportLines<tAI>(aiTable(), aiLines(), kSource);
 
     tAI map(&bus, &status);
     map.markDirty(27, &status);
@@ -157,14 +161,7 @@ TEST_F(AnalogInput, AFreshMapHoldsItsResetValuesDirtyAndHasWrittenNothing)
         EXPECT_TRUE(bus.accesses().empty());
     }
     EXPECT_EQ(nStandIn::openLockObjects(), locksBefore);
-    std::vector<std::string> locks;
-    for (const nStandIn::tCallRecord& call : nStandIn::recordedCalls()) {
-        if (call.name == "syncOpen") {
-            EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1}));
-        }
-        if (call.name == "syncOpen" || call.name == "syncClose") locks.push_back(call.name);
-    }
-    EXPECT_EQ(locks, (std::vector<std::string>{"syncOpen", "syncClose"}));
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(nStandIn::recordedCalls(), 1));
     EXPECT_EQ(status.code, 0);
 }
 
@@ -182,10 +179,9 @@ TEST_F(AnalogInput, StaticControlBytesFormOneArrayUnderGroupOne)
     EXPECT_EQ(map.registerById[tAI::kAI_ADC_Configuration_Register]->getLock(), nullptr);
 
     map.lockAll(tAI::tRegisterGroupSet(1, 0), 0, &status);
-    EXPECT_EQ(map.groupLock(1).lockObject->acquire(0), 0u);
+    EXPECT_TRUE(lockObjectTaken(map.groupLock(1).lockObject));
     map.unlockAll(tAI::tRegisterGroupSet(1, 0), &status);
-    EXPECT_EQ(map.groupLock(1).lockObject->acquire(0), 1u);
-    map.groupLock(1).lockObject->release(0);
+    EXPECT_FALSE(lockObjectTaken(map.groupLock(1).lockObject));
     EXPECT_EQ(status.code, 0);
 }
 
@@ -340,12 +336,11 @@ TEST_F(AnalogInput, DeletedThroughItsBaseWithTheGlobalOperators)
 TEST_F(AnalogInput, LogicLevelsReachTheStaticControlBytesOfBothControllers)
 {
     nSim::tSimulatedBoard board;
-    const uint64_t window = reinterpret_cast<uint64_t>(board.window());
-    tHollinVOR3BusAccessor first(window + 0x20270, 0x90, 0x4, status);
-    tHollinVOR3BusAccessor second(window + 0x40270, 0x90, 0x4, status);
+    const std::unique_ptr<tHollinVOR3BusAccessor> first = simulatedBlockAccessor(board, 0, 0x270, 0x90, 0x4, status);
+    const std::unique_ptr<tHollinVOR3BusAccessor> second = simulatedBlockAccessor(board, 1, 0x270, 0x90, 0x4, status);
     ASSERT_EQ(status.code, 0);
-    tAI firstMap(&first, &status);
-    tAI secondMap(&second, &status);
+    tAI firstMap(first.get(), &status);
+    tAI secondMap(second.get(), &status);
     tAI* maps[2] = {&firstMap, &secondMap};
 
     nStandIn::startTraceCapture();
@@ -360,8 +355,8 @@ TEST_F(AnalogInput, LogicLevelsReachTheStaticControlBytesOfBothControllers)
         auto& element = maps[port <= 5 ? 0 : 1]->element<tAI::tAI_Static_Control_i_t>(port % 6 + 2);
         element.writeField(0, levels[port], &status, false);
     }
-    first.flush(&status);
-    second.flush(&status);
+    first->flush(&status);
+    second->flush(&status);
     const std::vector<std::string> trace = nStandIn::stopTraceCapture();
 
     EXPECT_EQ(trace, (std::vector<std::string>{

@@ -9,8 +9,10 @@
 #include "platformLayer/memoryAllocator.h"
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
 #include "standIn/callLog.h"
+#include "support/groupLockCalls.h"
+#include "support/lockObjectProbe.h"
 #include "support/registerTableCheck.h"
-#include "support/reportLineCheck.h"
+#include "support/reportLineTable.h"
 #include "support/tRecordingBusAccessor.h"
 
 #include <gtest/gtest.h>
@@ -66,37 +68,37 @@ std::vector<tRegisterCase> aoTable()
     return t;
 }
 
-// Lines per class: setField -50005 run, setField -50003, writeField -50005
-// run, writeField -50003, getField, readField, maskFor, offsetFor (-50003).
-const std::vector<tLineCase> kAOLines = {
-    {0, "tAO_DacShadow_t", {}, 591, {}, 0, 613, 632, 549, 561},
-    {8, "tAO_Direct_Data_t", {}, 0, {}, 680, 0, 0, 629, 641},
-    {24, "tAO_Order_Config_Data_Register", {}, 0, {727}, 733, 0, 0, 695, 707},
-    {25, "tAO_Config_Control_Register", {}, 0, {782}, 788, 0, 0, 761, 773},
-    {26, "tAO_Trigger_Select_Register", lineRun(847, 917, 10), 925, lineRun(996, 1052, 8), 1058, 975, 1084, 1078, 1090},
-    {27, "tAO_Config_Bank_t", lineRun(1162, 1242, 10), 1250, std::vector<uint32_t>{1318} + lineRun(1327, 1383, 8), 1389,
-     1300, 1415, 1422, 1434},
-    {35, "tAO_Serial_Control_Register", lineRun(1484, 1554, 10), 1562, std::vector<uint32_t>{1626} + lineRun(1635, 1683, 8),
-     1689, 1608, 1714, 1712, 1724},
-    {36, "tAO_Serial_Clock_Counter_Register", lineRun(1787, 1807, 10), 1815, {1859, 1868, 1876}, 1882, 1841, 1902, 1867,
-     1879},
-    {37, "tAO_FIFO_Data_Register", {}, 0, {}, 1953, 0, 0, 1933, 1945},
-    {38, "tAO_FIFO_Status_Register", {}, 1999, {}, 0, 2021, 2040, 2015, 2027},
-    {39, "tAO_Serial_Data_Structure_0_Register", lineRun(2099, 2249, 10), 2257, lineRun(2360, 2480, 8), 2486, 2339, 2520,
-     2548, 2560},
-    {40, "tAO_Serial_Data_Structure_1_Register", lineRun(2609, 2759, 10), 2767, lineRun(2870, 2990, 8), 2996, 2849, 3030,
-     3081, 3093},
-    {41, "tAO_Serial_Data_Structure_2_Register", lineRun(3119, 3269, 10), 3277, lineRun(3380, 3500, 8), 3506, 3359, 3540,
-     3614, 3626},
-    {42, "tAO_DMA_Select_Register", {3625, 3635}, 3643, {3683, 3692}, 3698, 3665, 3717, 3742, 3754},
-    {43, "tAO_Serial_Status_Register", lineRun(3759, 3839, 10), 3847, {}, 0, 3897, 3923, 3957, 3969},
-    {44, "tAO_Calibration_Register", {3992, 4002}, 4010, {4050, 4059}, 4065, 4032, 4084, 4085, 4097},
-    {45, "tAO_DAC_Config_Register", lineRun(4139, 4199, 10), 4207, std::vector<uint32_t>{4267} + lineRun(4276, 4316, 8),
-     4322, 4249, 4346, 4348, 4360},
-    {46, "tAO_Polarity_Config_Register", lineRun(4415, 4465, 10), 4473, std::vector<uint32_t>{4529} + lineRun(4538, 4570, 8),
-     4576, 4511, 4599, 4584, 4596},
-    {47, "tAO_ProgFIFO_Flag_Register", {}, 0, {4655, 4664}, 4670, 0, 0, 4650, 4662},
-};
+// tId, setField (-50005 run / -50003), writeField (the same), getField, readField, maskFor, offsetFor.
+std::vector<tReportLineCase> aoLines()
+{
+    std::vector<tReportLineCase> t;
+    for (uint32_t i = 0; i < 8; ++i) {   // tAO_DacShadow_t
+        t.push_back({i, undefinedOnly(591), kRefusedByBase, 613, 632, 549, 561});
+    }
+    for (uint32_t i = 0; i < 16; ++i) {   // tAO_Direct_Data_t
+        t.push_back({8 + i, kRefusedByBase, undefinedOnly(680), kDefault, kDefault, 629, 641});
+    }
+    t.push_back({24, kRefusedByBase, run(727, 727, 1, 733), kDefault, kDefault, 695, 707});
+    t.push_back({25, kRefusedByBase, run(782, 782, 1, 788), kDefault, kDefault, 761, 773});
+    t.push_back({26, run(847, 917, 8, 925), run(996, 1052, 8, 1058), 975, 1084, 1078, 1090});
+    for (uint32_t i = 0; i < 8; ++i) {   // tAO_Config_Bank_t
+        t.push_back({27 + i, run(1162, 1242, 9, 1250), run(1318, 1383, 9, 1389), 1300, 1415, 1422, 1434});
+    }
+    t.push_back({35, run(1484, 1554, 8, 1562), run(1626, 1683, 8, 1689), 1608, 1714, 1712, 1724});
+    t.push_back({36, run(1787, 1807, 3, 1815), run(1859, 1876, 3, 1882), 1841, 1902, 1867, 1879});
+    t.push_back({37, kRefusedByBase, undefinedOnly(1953), kDefault, kDefault, 1933, 1945});
+    t.push_back({38, undefinedOnly(1999), kRefusedByBase, 2021, 2040, 2015, 2027});
+    t.push_back({39, run(2099, 2249, 16, 2257), run(2360, 2480, 16, 2486), 2339, 2520, 2548, 2560});
+    t.push_back({40, run(2609, 2759, 16, 2767), run(2870, 2990, 16, 2996), 2849, 3030, 3081, 3093});
+    t.push_back({41, run(3119, 3269, 16, 3277), run(3380, 3500, 16, 3506), 3359, 3540, 3614, 3626});
+    t.push_back({42, run(3625, 3635, 2, 3643), run(3683, 3692, 2, 3698), 3665, 3717, 3742, 3754});
+    t.push_back({43, run(3759, 3839, 9, 3847), kRefusedByBase, 3897, 3923, 3957, 3969});
+    t.push_back({44, run(3992, 4002, 2, 4010), run(4050, 4059, 2, 4065), 4032, 4084, 4085, 4097});
+    t.push_back({45, run(4139, 4199, 7, 4207), run(4267, 4316, 7, 4322), 4249, 4346, 4348, 4360});
+    t.push_back({46, run(4415, 4465, 6, 4473), run(4529, 4570, 6, 4576), 4511, 4599, 4584, 4596});
+    t.push_back({47, kRefusedByBase, run(4655, 4664, 2, 4670), kDefault, kDefault, 4650, 4662});
+    return t;
+}
 
 class AnalogOutput : public ::testing::Test {
 protected:
@@ -114,7 +116,7 @@ TEST_F(AnalogOutput, RegisterTable)
 
 TEST_F(AnalogOutput, RefusalsReportAtTheirLines)
 {
-    checkReportLines<tAO>(aoTable(), kAOLines, kSource);
+    checkReportLines<tAO>(aoTable(), aoLines(), kSource);
 
     tAO map(&bus, &status);
     map.markDirty(48, &status);
@@ -162,17 +164,7 @@ TEST_F(AnalogOutput, AFreshMapHoldsItsResetValuesDirtyAndHasWrittenNothing)
         EXPECT_TRUE(bus.accesses().empty());
     }
     EXPECT_EQ(nStandIn::openLockObjects(), locksBefore);
-    // Three plain locks opened in group order, closed 3, 2, 1.
-    std::vector<const void*> opened, closed;
-    for (const nStandIn::tCallRecord& call : nStandIn::recordedCalls()) {
-        if (call.name == "syncOpen") {
-            EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1}));
-            opened.push_back(call.object);
-        }
-        if (call.name == "syncClose") closed.push_back(call.object);
-    }
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(closed, (std::vector<const void*>{opened[2], opened[1], opened[0]}));
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(nStandIn::recordedCalls(), 3));
     EXPECT_EQ(status.code, 0);
 }
 
@@ -205,13 +197,11 @@ TEST_F(AnalogOutput, EachArrayServedByItsGroupLock)
     // unlockAll gives them back.
     const tAO::tRegisterGroupSet oneAndThree(1, 3, 0);
     map.lockAll(oneAndThree, 0, &status);
-    EXPECT_EQ(map.groupLock(1).lockObject->acquire(0), 0u);
-    EXPECT_EQ(map.groupLock(3).lockObject->acquire(0), 0u);
-    EXPECT_EQ(map.groupLock(2).lockObject->acquire(0), 1u);
-    map.groupLock(2).lockObject->release(0);
+    EXPECT_TRUE(lockObjectTaken(map.groupLock(1).lockObject));
+    EXPECT_TRUE(lockObjectTaken(map.groupLock(3).lockObject));
+    EXPECT_FALSE(lockObjectTaken(map.groupLock(2).lockObject));
     map.unlockAll(oneAndThree, &status);
-    EXPECT_EQ(map.groupLock(1).lockObject->acquire(0), 1u);
-    map.groupLock(1).lockObject->release(0);
+    EXPECT_FALSE(lockObjectTaken(map.groupLock(1).lockObject));
     EXPECT_EQ(status.code, 0);
 }
 

@@ -7,9 +7,11 @@
 #include "qvvor3/tBrdServices.h"
 #include "qvvor3/watchdogKeys.h"
 
-#include "nQVTRAW100/tStatus2Details.h"
 #include "platform/tStandInFixture.h"
+#include "support/groupLockCalls.h"
+#include "support/lockObjectProbe.h"
 #include "support/registerTableCheck.h"
+#include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +78,6 @@ std::vector<tRegisterCase> boardServicesTable()
     return table;
 }
 
-std::string reportedFile(const tStatus2& status) { return status.details ? status.details->file : ""; }
-uint32_t reportedLine(const tStatus2& status) { return status.details ? status.details->line : 0xFFFFFFFF; }
-
 class BoardServices : public tStandInFixture {
 protected:
     tRecordingBusAccessor bus{0x60};
@@ -108,17 +107,7 @@ TEST_F(BoardServices, BuildingOpensTwoGroupLocksAndDeletingClosesTheSecondFirst)
         EXPECT_EQ(map.registerById[22]->getLock(), nullptr);
         EXPECT_EQ(map.registerById[47]->getLock(), nullptr);
     }
-    const auto calls = stopAndCalls();
-    std::vector<const void*> opened, closed;
-    for (const nStandIn::tCallRecord& call : calls) {
-        if (call.name == "syncOpen") {
-            EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1}));
-            opened.push_back(call.object);
-        }
-        if (call.name == "syncClose") closed.push_back(call.object);
-    }
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(closed, (std::vector<const void*>{opened[1], opened[0]}));
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(stopAndCalls(), 2));
     EXPECT_TRUE(bus.accesses().empty());
 }
 
@@ -128,12 +117,10 @@ TEST_F(BoardServices, LockAllTakesOnlyTheGroupsItIsGiven)
     const tBrdServices::tRegisterGroupSet pageSpecifications(2, 0);
     map.lockAll(pageSpecifications, &status);
     // Held locks are not recursive: a try from this thread fails.
-    EXPECT_EQ(map.groupLock(2).lockObject->acquire(0), 0u);
-    ASSERT_EQ(map.groupLock(1).lockObject->acquire(0), 1u);
-    map.groupLock(1).lockObject->release(0);
+    EXPECT_TRUE(lockObjectTaken(map.groupLock(2).lockObject));
+    ASSERT_FALSE(lockObjectTaken(map.groupLock(1).lockObject));
     map.unlockAll(pageSpecifications, &status);
-    ASSERT_EQ(map.groupLock(2).lockObject->acquire(0), 1u);
-    map.groupLock(2).lockObject->release(0);
+    ASSERT_FALSE(lockObjectTaken(map.groupLock(2).lockObject));
     EXPECT_EQ(status.code, 0);
 }
 
@@ -196,13 +183,7 @@ TEST_F(BoardServices, GeneralInterruptRegistersAreWrittenAtOnceWithOneWrite32)
 TEST_F(BoardServices, RefusalsReportTheirLines)
 {
     tBrdServices map(&bus, &status);
-    struct tCase {
-        std::string what;
-        std::function<void(tStatus2*)> call;
-        int32_t code;
-        uint32_t line;
-    };
-    std::vector<tCase> cases;
+    std::vector<tRefusalCase> cases;
     auto r = [&](uint32_t id) { return map.registerById[id]; };
     auto setField = [&](uint32_t id, uint32_t field, uint32_t value, int32_t code, uint32_t line) {
         cases.push_back({"setField tId " + std::to_string(id) + " field " + std::to_string(field),
@@ -293,13 +274,7 @@ TEST_F(BoardServices, RefusalsReportTheirLines)
     cases.push_back({"markClean beyond 47", [&](tStatus2* s) { map.markClean(48, s); }, -50003, 262});
     cases.push_back({"handle writeField, tId 48", [&](tStatus2* s) { map.writeField(0x08000030, 3, s); }, -50003, 413});
 
-    for (const tCase& c : cases) {
-        tStatus2 s;
-        c.call(&s);
-        EXPECT_EQ(s.code, c.code) << c.what;
-        EXPECT_EQ(reportedLine(s), c.line) << c.what;
-        EXPECT_EQ(reportedFile(s), "qvvor3/tBrdServices") << c.what;
-    }
+    expectRefusalsReported(cases, "qvvor3/tBrdServices");
     EXPECT_TRUE(bus.accesses().empty());
 }
 

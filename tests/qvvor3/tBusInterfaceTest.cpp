@@ -7,11 +7,14 @@
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "platform/tStandInFixture.h"
 #include "support/registerTableCheck.h"
+#include "support/simulatedBlockAccessor.h"
 #include "support/tRecordingBusAccessor.h"
 #include "tBusInterfaceModel.h"
 #include "tSimulatedBoard.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace nQVVOR3100;
 using namespace nTestSupport;
@@ -200,10 +203,9 @@ TEST_F(BusInterface, TheCounterArraysLockIsTakenAndGivenBack)
 // register is written.
 class BusInterfaceOnTheBoard : public tStandInFixture {
 protected:
-    tHollinVOR3BusAccessor* accessorOf(unsigned controller)
+    std::unique_ptr<tHollinVOR3BusAccessor> accessorOf(unsigned controller)
     {
-        const uint64_t base = reinterpret_cast<uint64_t>(board_.window()) + nSim::tSimulatedBoard::kControllerBase[controller];
-        return new tHollinVOR3BusAccessor(base, 0x88, 0x70, status);
+        return simulatedBlockAccessor(board_, controller, 0, 0x88, 0x70, status);
     }
     nSim::tSimulatedBoard board_;
     tStatus2 status;
@@ -213,8 +215,8 @@ TEST_F(BusInterfaceOnTheBoard, EnableWritesTurnStatusWordsOnAndOffAndLeaveStatus
 {
     auto* model = board_.model<nSim::tBusInterfaceModel>();
     ASSERT_NE(model, nullptr);
-    tHollinVOR3BusAccessor* accessors[2] = {accessorOf(0), accessorOf(1)};
-    tBusInterface* maps[2] = {new tBusInterface(accessors[0], &status), new tBusInterface(accessors[1], &status)};
+    const std::unique_ptr<tHollinVOR3BusAccessor> accessors[2] = {accessorOf(0), accessorOf(1)};
+    tBusInterface* maps[2] = {new tBusInterface(accessors[0].get(), &status), new tBusInterface(accessors[1].get(), &status)};
     ASSERT_EQ(status.code, 0);
 
     model->setStatusWord(1, 3, 0x0005);   // second controller, counter 1 (at 0x78)
@@ -240,10 +242,7 @@ TEST_F(BusInterfaceOnTheBoard, EnableWritesTurnStatusWordsOnAndOffAndLeaveStatus
     EXPECT_EQ(board_.writeView(nSim::tSimulatedBoard::kControllerBase[1] + 0x78, 32), 0x7FF0000u);
     EXPECT_EQ(status.code, 0);
 
-    for (unsigned c = 0; c < 2; ++c) {
-        delete maps[c];
-        delete accessors[c];
-    }
+    for (tBusInterface* map : maps) delete map;
 }
 
 } // namespace

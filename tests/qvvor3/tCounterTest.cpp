@@ -8,6 +8,7 @@
 #include "standIn/callLog.h"
 #include "support/registerTableCheck.h"
 #include "support/reportLineTable.h"
+#include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 
 #include <gtest/gtest.h>
@@ -123,8 +124,8 @@ TEST_F(Counter, MarkDirtyTakesTheLowBitsOfTheIdAndRefusesIdsAbove27)
     map.markClean(tCounter::kGi_Mode2_Register, &status);
     map.markDirty(28, &status);
     EXPECT_EQ(status.code, -50003);
-    EXPECT_EQ(status.details ? status.details->line : 0u, 169u);
-    EXPECT_EQ(status.details ? status.details->file : "", "qvvor3/tCounter");
+    EXPECT_EQ(reportedLine(status), 169u);
+    EXPECT_EQ(reportedFile(status), "qvvor3/tCounter");
     EXPECT_FALSE(map.isDirty(tCounter::kGi_Mode2_Register, nullptr));
     status.clear();
     map.markDirty((1u << 25) | tCounter::kGi_Mode2_Register, &status);   // a field handle's id
@@ -197,7 +198,7 @@ TEST_F(Counter, ModeFieldThreeTakesTwoBits)
     auto& mode = map.reg<tCounter::tGi_Mode_Register>();
     mode.setField(3, 4, &status);
     EXPECT_EQ(status.code, -50005);
-    EXPECT_EQ(status.details ? status.details->line : 0u, 819u);
+    EXPECT_EQ(reportedLine(status), 819u);
     EXPECT_EQ(mode.getRegister(), 0u);
     status.clear();
     mode.setField(3, 3, &status);

@@ -6,6 +6,7 @@
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "nQVRSK/registerWindow.h"
 #include "platform/tStandInFixture.h"
+#include "support/simulatedBlockAccessor.h"
 #include "tDigitalInputModel.h"
 #include "tSimulatedBoard.h"
 
@@ -26,8 +27,7 @@ protected:
     // at controller base + 0x530, 0x80 bytes, posting read at 0x4.
     void build(unsigned controller)
     {
-        const uint64_t base = reinterpret_cast<uint64_t>(board_.window()) + (controller == 0 ? 0x20530 : 0x40530);
-        accessor_[controller] = std::make_unique<tHollinVOR3BusAccessor>(base, 0x80, 0x4, status_);
+        accessor_[controller] = nTestSupport::simulatedBlockAccessor(board_, controller, 0x530, 0x80, 0x4, status_);
         map_[controller] = std::make_unique<tDI>(accessor_[controller].get(), &status_);
     }
 

@@ -9,14 +9,15 @@
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "platform/tStandInFixture.h"
 #include "standIn/callLog.h"
+#include "support/groupLockCalls.h"
 #include "support/registerTableCheck.h"
 #include "support/reportLineTable.h"
+#include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 #include "tSimulatedBoard.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 using namespace nQVVOR3100;
@@ -124,8 +125,6 @@ std::vector<tReportLineCase> streamCircuitLines()
     return t;
 }
 
-uint32_t reportedLine(const tStatus2& s) { return s.details ? s.details->line : 0xFFFFFFFF; }
-
 // The stream circuit's posting read goes to its command and status register.
 class StreamCircuit : public tStandInFixture {
 protected:
@@ -147,22 +146,12 @@ TEST_F(StreamCircuit, DirtyFlagOperationsRefuseIdsAbove39)
 {
     tMap map(&bus, &status);
     map.markClean(tMap::kStreamGovernorReg, &status);
-    struct tCase {
-        const char* what;
-        std::function<void(tStatus2*)> call;
-        uint32_t line;
+    const std::vector<tRefusalCase> cases = {
+        {"markDirty", [&](tStatus2* s) { map.markDirty(40, s); }, -50003, 206},
+        {"isDirty", [&](tStatus2* s) { map.isDirty(40, s); }, -50003, 193},
+        {"markClean", [&](tStatus2* s) { map.markClean(40, s); }, -50003, 219},
     };
-    const std::vector<tCase> cases = {
-        {"markDirty", [&](tStatus2* s) { map.markDirty(40, s); }, 206},
-        {"isDirty", [&](tStatus2* s) { map.isDirty(40, s); }, 193},
-        {"markClean", [&](tStatus2* s) { map.markClean(40, s); }, 219},
-    };
-    for (const tCase& c : cases) {
-        tStatus2 s;
-        c.call(&s);
-        EXPECT_EQ(s.code, -50003) << c.what;
-        EXPECT_EQ(reportedLine(s), c.line) << c.what;
-    }
+    expectRefusalsReported(cases, "qvvor3/tStreamCircuitRegMap");
     EXPECT_FALSE(map.isDirty(tMap::kStreamGovernorReg, &status));
     map.markDirty((1u << 25) | tMap::kStreamGovernorReg, &status);   // bits above 24 are dropped first
     EXPECT_TRUE(map.isDirty(tMap::kStreamGovernorReg, &status));
@@ -196,16 +185,7 @@ TEST_F(StreamCircuit, ThreeGroupLocksOpenedInGroupOrderAndClosedInReverse)
     }
     nStandIn::stopRecording();
     EXPECT_EQ(nStandIn::openLockObjects(), before);
-    std::vector<const void*> opened, closed;
-    for (const nStandIn::tCallRecord& call : nStandIn::recordedCalls()) {
-        if (call.name == "syncOpen") {
-            EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1})) << "a plain lock, {1, 0, 0, 0, 0}";
-            opened.push_back(call.object);
-        }
-        if (call.name == "syncClose") closed.push_back(call.object);
-    }
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(closed, (std::vector<const void*>{opened[2], opened[1], opened[0]}));
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(nStandIn::recordedCalls(), 3));
     EXPECT_TRUE(bus.accesses().empty());
 }
 

@@ -6,6 +6,7 @@
 #include "qvvor3/tTriggers.h"
 
 #include "platform/tStandInFixture.h"
+#include "support/simulatedBlockAccessor.h"
 #include "tSimulatedBoard.h"
 #include "tTriggersModel.h"
 
@@ -30,8 +31,7 @@ protected:
         tStandInFixture::SetUp();
         for (unsigned c = 0; c < 2; ++c) {
             // The trigger block lies at offset 0 of each controller.
-            const uint64_t base = reinterpret_cast<uint64_t>(board_.window()) + tSimulatedBoard::kControllerBase[c];
-            accessor_[c] = std::make_unique<tHollinVOR3BusAccessor>(base, kBlockSize, kFlushOffset, status_);
+            accessor_[c] = nTestSupport::simulatedBlockAccessor(board_, c, 0, kBlockSize, kFlushOffset, status_);
             map_[c] = std::make_unique<tTriggers>(accessor_[c].get(), &status_);
         }
         ASSERT_EQ(status_.code, 0);

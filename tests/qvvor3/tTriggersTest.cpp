@@ -4,18 +4,18 @@
 
 #include "qvvor3/tTriggers.h"
 
-#include "nQVTRAW100/tStatus2Details.h"
 #include "platformLayer/iSync.h"
 #include "standIn/callLog.h"
+#include "support/groupLockCalls.h"
+#include "support/lockObjectProbe.h"
 #include "support/registerTableCheck.h"
+#include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace nQVVOR3100;
@@ -93,25 +93,10 @@ const std::vector<tRegisterCase> kTriggersTable =
         {100, "tSync100_Repeat_Count_Register", 0x106, 8, SWO, 0, 1, {}},
     };
 
-std::string reportedFile(const tStatus2& status) { return status.details ? status.details->file : ""; }
-uint32_t reportedLine(const tStatus2& status) { return status.details ? status.details->line : 0xFFFFFFFF; }
-
 class Triggers : public ::testing::Test {
 protected:
     void SetUp() override { nStandIn::resetAll(); }
     void TearDown() override { nStandIn::resetAll(); }
-
-    // Whether another thread finds the lock object taken.
-    static bool heldElsewhere(iSync* lock)
-    {
-        bool held = false;
-        std::thread other([&] {
-            held = lock->acquire(0) == 0;
-            if (!held) lock->release(0);
-        });
-        other.join();
-        return held;
-    }
 
     tRecordingBusAccessor bus{kFlushOffset};
     tStatus2 status;
@@ -169,9 +154,7 @@ TEST_F(Triggers, RefusalsReportTheLinesOfTheirClass)
         auto expectReport = [&](const char* what, auto call, int32_t code, uint32_t line) {
             tStatus2 s;
             call(&s);
-            EXPECT_EQ(s.code, code) << what;
-            EXPECT_EQ(reportedLine(s), line) << what;
-            EXPECT_EQ(reportedFile(s), "qvvor3/tTriggers") << what;
+            EXPECT_TRUE(reportedAt(s, code, "qvvor3/tTriggers", line)) << what;
         };
 
         const bool fieldZeroChecked = c.checkedFields.front() == 0;
@@ -218,26 +201,16 @@ TEST_F(Triggers, RefusalsReportTheLinesOfTheirClass)
 TEST_F(Triggers, MapLevelRefusalsReportTheMapsLines)
 {
     tTriggers map(&bus, &status);
-    struct tCase {
-        const char* what;
-        std::function<void(tStatus2*)> call;
-        uint32_t line;
+    const std::vector<tRefusalCase> cases = {
+        {"markDirty(101)", [&](tStatus2* s) { map.markDirty(101, s); }, -50003, 249},
+        {"isDirty(101)", [&](tStatus2* s) { map.isDirty(101, s); }, -50003, 236},
+        {"markClean(101)", [&](tStatus2* s) { map.markClean(101, s); }, -50003, 262},
+        {"addressFor(101)", [&](tStatus2* s) { EXPECT_EQ(map.addressFor(101, s), 0xFFFFFFFFu); }, -50003, 180},
+        {"setField by handle, id 101", [&](tStatus2* s) { map.setField(tFieldHandle::make(101, 1), 1, s); }, -50003, 401},
+        {"writeField by handle, id 101", [&](tStatus2* s) { map.writeField(tFieldHandle::make(101, 0), 0, s, true); }, -50003,
+         413},
     };
-    const std::vector<tCase> cases = {
-        {"markDirty(101)", [&](tStatus2* s) { map.markDirty(101, s); }, 249},
-        {"isDirty(101)", [&](tStatus2* s) { map.isDirty(101, s); }, 236},
-        {"markClean(101)", [&](tStatus2* s) { map.markClean(101, s); }, 262},
-        {"addressFor(101)", [&](tStatus2* s) { EXPECT_EQ(map.addressFor(101, s), 0xFFFFFFFFu); }, 180},
-        {"setField by handle, id 101", [&](tStatus2* s) { map.setField(tFieldHandle::make(101, 1), 1, s); }, 401},
-        {"writeField by handle, id 101", [&](tStatus2* s) { map.writeField(tFieldHandle::make(101, 0), 0, s, true); }, 413},
-    };
-    for (const tCase& c : cases) {
-        tStatus2 s;
-        c.call(&s);
-        EXPECT_EQ(s.code, -50003) << c.what;
-        EXPECT_EQ(reportedLine(s), c.line) << c.what;
-        EXPECT_EQ(reportedFile(s), "qvvor3/tTriggers") << c.what;
-    }
+    expectRefusalsReported(cases, "qvvor3/tTriggers");
     EXPECT_EQ(map.addressFor(100, &status), 0x106u);
     EXPECT_TRUE(bus.accesses().empty());
 }
@@ -252,13 +225,7 @@ TEST_F(Triggers, ConstructionOpensSixGroupLocksAndTouchesNoRegister)
         EXPECT_TRUE(bus.accesses().empty());
         EXPECT_EQ(nStandIn::openLockObjects(), locksBefore + 6);
 
-        std::vector<const void*> opened;
-        for (const nStandIn::tCallRecord& call : nStandIn::recordedCalls()) {
-            if (call.name == "syncOpen") {
-                EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1}));
-                opened.push_back(call.object);
-            }
-        }
+        const std::vector<const void*> opened = openedLockObjects(nStandIn::recordedCalls());
         ASSERT_EQ(opened.size(), 6u);
 
         // Group g is opened g-th; each array's elements point at its group,
@@ -289,6 +256,7 @@ TEST_F(Triggers, ConstructionOpensSixGroupLocksAndTouchesNoRegister)
         EXPECT_EQ(map.reg<tTriggers::tKOL_DO_Register>().getLock(), nullptr);
     }
     EXPECT_EQ(nStandIn::openLockObjects(), locksBefore);
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(nStandIn::recordedCalls(), 6));
 }
 
 TEST_F(Triggers, GroupLocksCloseLastGroupFirst)
@@ -311,7 +279,7 @@ TEST_F(Triggers, LockAllTakesTheSelectedGroupsAndUnlockAllGivesThemBack)
     tTriggers map(&bus, &status);
     auto held = [&] {
         std::vector<bool> out;
-        for (uint32_t g = 1; g <= 6; ++g) out.push_back(heldElsewhere(map.groupLock(g).lockObject));
+        for (uint32_t g = 1; g <= 6; ++g) out.push_back(lockObjectTakenElsewhere(map.groupLock(g).lockObject));
         return out;
     };
     const tTriggers::tRegisterGroupSet selected(1, 2, 6, 0);

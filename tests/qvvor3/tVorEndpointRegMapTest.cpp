@@ -8,7 +8,9 @@
 
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "platform/tStandInFixture.h"
+#include "support/groupLockCalls.h"
 #include "support/registerTableCheck.h"
+#include "support/simulatedBlockAccessor.h"
 #include "support/tRecordingBusAccessor.h"
 #include "tEndpointModel.h"
 #include "tSimulatedBoard.h"
@@ -17,6 +19,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 using namespace nQVVOR3100;
@@ -91,16 +94,7 @@ TEST_F(Endpoint, BuildingOpensThreeGroupLocksAndDeletingClosesThemAccessTableFir
         map.lockAll(tMap::tRegisterGroupSet(1, 2, 3, 0), &status);
         map.unlockAll(tMap::tRegisterGroupSet(1, 2, 3, 0), &status);   // the stand-in aborts on a lock not held
     }
-    std::vector<const void*> opened, closed;
-    for (const nStandIn::tCallRecord& call : stopAndCalls()) {
-        if (call.name == "syncOpen") {
-            EXPECT_EQ(call.args, (std::vector<uint64_t>{1, 0, 0, 1}));
-            opened.push_back(call.object);
-        }
-        if (call.name == "syncClose") closed.push_back(call.object);
-    }
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(closed, (std::vector<const void*>{opened[2], opened[1], opened[0]}));
+    EXPECT_TRUE(groupLocksOpenedThenClosedLastFirst(stopAndCalls(), 3));
     EXPECT_TRUE(bus.accesses().empty());
     EXPECT_EQ(status.code, 0);
 }
@@ -344,10 +338,9 @@ TEST_F(Endpoint, TheUsersSequencesMakeTheirWritesOnce)
 // Over the simulated board: the second controller's endpoint block.
 class EndpointOnTheBoard : public tStandInFixture {
 protected:
-    tHollinVOR3BusAccessor* accessorOf(unsigned controller)
+    std::unique_ptr<tHollinVOR3BusAccessor> accessorOf(unsigned controller)
     {
-        const uint64_t base = reinterpret_cast<uint64_t>(board_.window()) + nSim::tSimulatedBoard::kControllerBase[controller];
-        return new tHollinVOR3BusAccessor(base, 0x2838, 0x2200, status);
+        return simulatedBlockAccessor(board_, controller, 0, 0x2838, 0x2200, status);
     }
     nSim::tSimulatedBoard board_;
     tStatus2 status;
@@ -357,8 +350,8 @@ TEST_F(EndpointOnTheBoard, CommandsChangeTheBlockAndNeverReadBack)
 {
     auto* model = board_.model<nSim::tEndpointModel>();
     ASSERT_NE(model, nullptr);
-    tHollinVOR3BusAccessor* accessor = accessorOf(1);
-    auto* map = new tMap(accessor, &status);
+    const std::unique_ptr<tHollinVOR3BusAccessor> accessor = accessorOf(1);
+    auto* map = new tMap(accessor.get(), &status);
     ASSERT_EQ(status.code, 0);
     const uint64_t block = nSim::tSimulatedBoard::kControllerBase[1];
 
@@ -402,7 +395,6 @@ TEST_F(EndpointOnTheBoard, CommandsChangeTheBlockAndNeverReadBack)
     EXPECT_EQ(status.code, 0);
 
     delete map;
-    delete accessor;
 }
 
 } // namespace

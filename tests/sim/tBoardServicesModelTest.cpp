@@ -9,6 +9,7 @@
 #include "qvvor3/tBrdServices.h"
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "qvvor3/watchdogKeys.h"
+#include "support/simulatedBlockAccessor.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,7 @@ protected:
         ASSERT_NE(model_, nullptr);
         for (unsigned c = 0; c < 2; ++c) {
             // The block's window as the chip descriptor gives it: offset 0, 0x7D bytes, posting read at 0x60.
-            const uint64_t base = reinterpret_cast<uint64_t>(board_.window()) + tSimulatedBoard::kControllerBase[c];
-            accessors_[c] = std::make_unique<nQVVOR3100::tHollinVOR3BusAccessor>(base, 0x7D, 0x60, status_);
+            accessors_[c] = nTestSupport::simulatedBlockAccessor(board_, c, 0, 0x7D, 0x60, status_);
             maps_[c] = std::make_unique<tBrdServices>(accessors_[c].get(), &status_);
         }
         ASSERT_EQ(status_.code, 0);

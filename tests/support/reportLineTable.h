@@ -4,18 +4,22 @@
 // typed by the test. The fields come from the same test's register table
 // (registerTableCheck.h): the fields whose values are range-checked are, in
 // field order, field 0 of a register narrower than 32 bits and every field
-// narrower than 32 bits.
+// narrower than 32 bits; the fields without bits are the numbers below the
+// table size that the register table does not list.
 //
-// Per register and operation the table gives the -50005 lines as a run
-// (first, last, count: setField lines 10 apart, writeField lines 8 apart and 9
-// between field 0 and the next), the -50003 line of a field without bits or
-// beyond the table, or kDefault where the register keeps the refusing default
-// of its base (-50012 at 32 and 40, -50009 at 46 and 53).
+// One row per register id, in id order (the elements of an array repeat the
+// row of their class). Per register and operation the table gives the -50005
+// lines as a run (first, last, count: setField lines 10 apart, writeField
+// lines 8 apart and 9 between field 0 and the next), the -50003 line of a
+// field without bits or beyond the table, or kDefault where the register keeps
+// the refusing default of its base (-50012 at 32 and 40, -50009 at 46 and 53).
+// Where a table writes a run as "a-b step s" or line by line, the row gives
+// its first and last line and how many there are.
 
 #include "support/registerTableCheck.h"
+#include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 
-#include "nQVTRAW100/tStatus2Details.h"
 #include "qvtraw/tStatus2.h"
 
 #include <gtest/gtest.h>
@@ -57,10 +61,6 @@ struct tReportLineCase {
 };
 
 namespace nReportLineDetail {
-inline uint32_t lineOf(const nQVTRAW100::tStatus2& s) { return s.details ? s.details->line : 0xFFFFFFFF; }
-inline std::string fileOf(const nQVTRAW100::tStatus2& s) { return s.details ? s.details->file : ""; }
-inline std::string componentOf(const nQVTRAW100::tStatus2& s) { return s.details ? s.details->component : ""; }
-
 struct tChecked {
     uint32_t field;
     uint32_t tooWide;   // the smallest value the field refuses
@@ -75,6 +75,21 @@ inline std::vector<tChecked> rangeCheckedFields(const tRegisterCase& c)
     for (const tFieldCase& f : fields) {
         const int width = std::popcount(f.mask);
         if (width < 32) out.push_back({f.field, static_cast<uint32_t>(uint64_t{1} << width)});
+    }
+    return out;
+}
+
+// The numbers a field operation refuses as undefined: the first one beyond
+// the table, then every field without bits.
+inline std::vector<uint32_t> undefinedFields(const tRegisterCase& c)
+{
+    std::vector<bool> listed(c.fieldCount, false);
+    for (const tFieldCase& f : c.fields) {
+        if (f.field < c.fieldCount) listed[f.field] = true;
+    }
+    std::vector<uint32_t> out{c.fieldCount};
+    for (uint32_t f = 1; f < c.fieldCount; ++f) {
+        if (!listed[f]) out.push_back(f);
     }
     return out;
 }
@@ -94,10 +109,7 @@ void checkReportLines(const std::vector<tRegisterCase>& registers, const std::ve
     ASSERT_EQ(built.code, 0);
 
     auto expectReport = [&](const tStatus2& s, int32_t code, uint32_t line, const std::string& what) {
-        EXPECT_EQ(s.code, code) << what;
-        EXPECT_EQ(lineOf(s), line) << what;
-        EXPECT_EQ(fileOf(s), source) << what;
-        EXPECT_EQ(componentOf(s), "qvmerlrk") << what;
+        EXPECT_TRUE(reportedAt(s, code, source, line)) << what;
     };
 
     for (uint32_t i = 0; i < lines.size(); ++i) {
@@ -108,6 +120,7 @@ void checkReportLines(const std::vector<tRegisterCase>& registers, const std::ve
         auto* reg = map.registerById[c.id];
         ASSERT_NE(reg, nullptr);
         const std::vector<tChecked> checked = rangeCheckedFields(c);
+        const std::vector<uint32_t> undefined = undefinedFields(c);
         const uint32_t beyond = c.fieldCount;   // the first number beyond the field table
         const uint32_t allOnes = c.width >= 32 ? 0xFFFFFFFF : static_cast<uint32_t>((uint64_t{1} << c.width) - 1);
 
@@ -136,31 +149,35 @@ void checkReportLines(const std::vector<tRegisterCase>& registers, const std::ve
             if (!checked.empty()) {
                 EXPECT_EQ(expected, run.last) << name << ": last -50005 line";
             }
-            tStatus2 s;
-            call(beyond, 0, &s);
-            expectReport(s, -50003, run.undefined, name + " beyond the table");
+            for (uint32_t field : undefined) {
+                tStatus2 s;
+                call(field, 0, &s);
+                expectReport(s, -50003, run.undefined, name + " undefined field " + std::to_string(field));
+            }
         }
 
         for (int op = 0; op < 2; ++op) {
             const bool isGet = op == 0;
             const uint32_t line = isGet ? l.getField : l.readField;
             const std::string name = isGet ? "getField" : "readField";
-            tStatus2 s;
-            const uint32_t field = line == kDefault ? 0 : beyond;
-            const uint32_t answer = isGet ? reg->getField(field, &s) : reg->readField(field, &s);
+            auto call = [&](uint32_t field, tStatus2* s) { return isGet ? reg->getField(field, s) : reg->readField(field, s); };
             if (line == kDefault) {
+                tStatus2 s;
+                EXPECT_EQ(call(0, &s), 0xDEADBEEFu) << name;
                 expectReport(s, -50009, isGet ? 46 : 53, name + " refused by the base");
-                EXPECT_EQ(answer, 0xDEADBEEFu) << name;
-            } else {
-                expectReport(s, -50003, line, name + " beyond the table");
-                EXPECT_EQ(answer, allOnes) << name;
+                continue;
+            }
+            for (uint32_t field : undefined) {
+                tStatus2 s;
+                EXPECT_EQ(call(field, &s), allOnes) << name << " undefined field " << field;
+                expectReport(s, -50003, line, name + " undefined field " + std::to_string(field));
             }
         }
 
         const auto* descriptor = tMap::kFieldDescriptorById[c.id];
         ASSERT_NE(descriptor, nullptr);
         tStatus2 mask;
-        descriptor->maskFor(beyond, &mask);
+        EXPECT_EQ(descriptor->maskFor(beyond, &mask), allOnes);
         expectReport(mask, -50003, l.maskFor, "maskFor beyond the table");
         tStatus2 offset;
         EXPECT_EQ(descriptor->offsetFor(beyond, &offset), 0xFFFFFFFFu);
