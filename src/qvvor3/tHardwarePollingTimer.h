@@ -21,10 +21,6 @@ namespace nQVVOR3100 {
 class tHardwarePollingTimer {
 public:
     static constexpr int32_t kDefaultTimeoutCode = -50152;
-    // Where the report says the time-out came from: users and their logs
-    // name a hardware time-out by this place.
-    static constexpr const char* kReportSource = "qvvor3/tHardwarePollingTimer";
-    static constexpr uint32_t kReportLine = 62;
 
     // A null status takes no report; a code of 0 reports nothing.
     explicit tHardwarePollingTimer(nQVTRAW100::tStatus2* status, int32_t code = kDefaultTimeoutCode)
@@ -35,8 +31,9 @@ public:
     ~tHardwarePollingTimer()
     {
         const bool timedOut = timer_.isTimeout(nullptr);
-        if (timedOut && code_ != 0 && status_ != nullptr)
-            status_->setCode(code_, QV_COMPONENT, kReportSource, kReportLine);
+        // Recorded at this place, not the user's: a hardware time-out is
+        // always reported from the timer.
+        if (timedOut && code_ != 0 && status_ != nullptr) QV_SET_CODE(*status_, code_);
     }
 
     tHardwarePollingTimer(const tHardwarePollingTimer&) = delete;
