@@ -344,6 +344,13 @@ TEST_F(KivDriver, RecordsTheIdentityOfEitherBoard)
             EXPECT_EQ(reply.replies, (std::vector<std::string>{"key " + std::to_string(c.key),
                                                                std::string("flag ") + (c.simulated ? "1" : "0")}));
 
+            // The broker's casts: the class, the driver interface and the root.
+            EXPECT_EQ(nQVVNT100::identityCast<nQVPLM100::iDriver>(hosted_.object), hosted_.driver);
+            EXPECT_EQ(nQVVNT100::identityCast<nQVVNT100::tObject>(hosted_.object), hosted_.object);
+            const nQVVNT100::tObject* constObject = hosted_.object;
+            EXPECT_EQ(nQVVNT100::identityCast<nQVVNT100::tObject>(constObject), constObject);
+            EXPECT_EQ(nQVVNT100::identityCast<nQVVNT100::tGUID>(hosted_.object), nullptr);
+
             int32_t classStatus = 0;
             nQVVNT100::tClass* driverClass = hosted_.object->getClass(classStatus);
             ASSERT_NE(driverClass, nullptr);

@@ -43,14 +43,19 @@ tKivDriver::~tKivDriver()
     }
 }
 
+// Own identity, then the driver interface's, then the root's.
 void* tKivDriver::___OBRLIXDynamicCast(const nQVVNT100::tClassID& id)
 {
-    return &id == &___classID ? this : staticIdentityCast(id);
+    if (&id == &___classID) return this;
+    void* driverPart = staticIdentityCast(id);
+    return driverPart != nullptr ? driverPart : ___OBRLIXCast(id);
 }
 
 const void* tKivDriver::___OBRLIXDynamicCast(const nQVVNT100::tClassID& id) const
 {
-    return &id == &___classID ? this : staticIdentityCast(id);
+    if (&id == &___classID) return this;
+    const void* driverPart = staticIdentityCast(id);
+    return driverPart != nullptr ? driverPart : ___OBRLIXCast(id);
 }
 
 nQVVNT100::tClass* tKivDriver::getClass(int32_t& status)
