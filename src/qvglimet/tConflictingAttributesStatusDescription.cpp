@@ -25,7 +25,7 @@ void tConflictingAttributesStatusDescription::addIntrinsicValue(const Value& val
 {
     nQVTRAW100::tIntrinsicTypeReportable<T> reportable;
     if (status_.code >= 0 && !reportable.appendValue(T(value)))
-        QV_SET_CODE(status_, nQVMIRLS100::kContainerOutOfMemory);
+        QV_SET_CODE(status_, nQVTRAW100::kOutOfMemory);
     addReportable(kConflictingValueKey, reportable, status_);
 }
 

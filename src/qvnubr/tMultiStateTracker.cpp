@@ -111,7 +111,7 @@ iStateTracker* tMultiStateTracker::getMember(uint32_t index) const { return memb
 
 void tMultiStateTracker::checkMemberList(nQVTRAW100::tStatus2& status) const
 {
-    if (members_.failed()) nQVTRAW100::storeCodeDirectly(status, nQVMIRLS100::kContainerOutOfMemory);
+    if (members_.failed()) nQVTRAW100::storeCodeDirectly(status, nQVTRAW100::kOutOfMemory);
 }
 
 } // namespace nQVNUBR100

@@ -93,7 +93,7 @@ public:
         for (std::size_t i = 0; copied && i < values_.size(); ++i) copied = copy->appendValue(values_[i]);
         if (!copied) {
             tStatus2 recorded;
-            QV_SET_CODE(recorded, nQVMIRLS100::kContainerOutOfMemory);
+            QV_SET_CODE(recorded, nQVTRAW100::kOutOfMemory);
             nQVTRAW100::mergeIntegerStatus(&status, recorded.code);
             delete copy;
             return nullptr;
@@ -161,7 +161,7 @@ private:
     static void append(nQVMIRLS100::tWideString& output, const nQVMIRLS100::tWideString& text, tStatus2& status)
     {
         output.append(text.c_str(), text.length());
-        if (output.failed()) QV_SET_CODE(status, nQVMIRLS100::kContainerOutOfMemory);
+        if (output.failed()) QV_SET_CODE(status, nQVTRAW100::kOutOfMemory);
     }
 
     static bool sameValue(const T& a, const T& b)

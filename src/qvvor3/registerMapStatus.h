@@ -4,6 +4,7 @@
 // the component of the module, the map's source name and a line.
 
 #include "qvtraw/tStatus2.h"
+#include "qvtraw/statusCodes.h"
 
 #include <cstdint>
 
@@ -16,10 +17,10 @@ inline void reportCode(nQVTRAW100::tStatus2* status, int32_t code, const char* s
     if (status != nullptr) status->setCode(code, QV_COMPONENT, source, line);
 }
 
-inline constexpr int32_t kBadIdOrField = -50003;
+inline constexpr int32_t kBadIdOrField = nQVTRAW100::kBadArgument;
 inline constexpr int32_t kValueTooWide = -50005;
 inline constexpr int32_t kNotReadable = -50009;
 inline constexpr int32_t kNotWritable = -50012;
-inline constexpr int32_t kLockObjectMissing = -52000;
+inline constexpr int32_t kLockObjectMissing = nQVTRAW100::kPlatformFailure;
 
 } // namespace nQVVOR3100

@@ -1,13 +1,10 @@
 #include "qvvor3/tStatusWrangler.h"
 
+#include "qvtraw/statusCodes.h"
+
 #include <cstdint>
 
 namespace nQVVOR3100 {
-
-namespace {
-// A platform error whose low 32 bits would read as success or a warning.
-constexpr int32_t kUnrepresentablePlatformError = -52000;
-} // namespace
 
 tStatusWrangler::tStatusWrangler(nQVTRAW100::tStatus2* status)
     : status_(status), platform_(nQVMIRLS100::makeShortStatus())
@@ -30,7 +27,7 @@ int32_t tStatusWrangler::foldedCode(int64_t platformCode)
 {
     const auto low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(platformCode)));
     // Truncation must never turn an error into success or a warning.
-    if (platformCode < 0 && low >= 0) return kUnrepresentablePlatformError;
+    if (platformCode < 0 && low >= 0) return nQVTRAW100::kPlatformFailure;
     return low;
 }
 

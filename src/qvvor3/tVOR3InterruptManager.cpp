@@ -1,4 +1,5 @@
 #include "qvvor3/tVOR3InterruptManager.h"
+#include "qvtraw/statusCodes.h"
 
 #include "nQVRSK/nQVRSK.h"
 #include "qvvor3/tStatusWrangler.h"
@@ -9,8 +10,6 @@ using nQVMERLR100::nQVMIRL000::tHollinInterruptManager;
 using nQVMERLR100::nQVMIRL000::tHollinInterruptManagerISP;
 
 namespace {
-constexpr int64_t kNoKernelObject = -52000;
-constexpr int32_t kBadArgument = -50003;
 constexpr uint32_t kStatusPushSource = 0x1;
 constexpr uint32_t kCauseIOLine0 = 0x200;
 constexpr uint32_t kCauseIOLine1 = 0x800;
@@ -32,11 +31,11 @@ tVOR3InterruptManager::tVOR3InterruptManager(nQVMERLR100::nQVMIRL000::tHollinBri
 {
     if (!platformStatus_.isFatal()) {
         mutex_ = nQVRSK150_createMutex();
-        if (mutex_ == nullptr) QV_SET_PLATFORM_CODE(platformStatus_, kNoKernelObject);
+        if (mutex_ == nullptr) QV_SET_PLATFORM_CODE(platformStatus_, nQVTRAW100::kPlatformFailure);
     }
     if (!platformStatus_.isFatal()) {
         serviceLock_ = nQVRSK100_createSpinLock();
-        if (serviceLock_ == nullptr) QV_SET_PLATFORM_CODE(platformStatus_, kNoKernelObject);
+        if (serviceLock_ == nullptr) QV_SET_PLATFORM_CODE(platformStatus_, nQVTRAW100::kPlatformFailure);
     }
 
     nQVTRAW100::tStatus2 local;
@@ -47,7 +46,7 @@ tVOR3InterruptManager::tVOR3InterruptManager(nQVMERLR100::nQVMIRL000::tHollinBri
     // The channel count comes from the bridge: more channels than the source
     // mask can name would shift past its width.
     if (dmaChannelCount > kMaxDMAChannels) {
-        QV_SET_CODE(caller, kBadArgument);
+        QV_SET_CODE(caller, nQVTRAW100::kBadArgument);
         return;
     }
     if (!dmaHandlers_.reserve(dmaChannelCount, caller)) return;
@@ -126,7 +125,7 @@ void tVOR3InterruptManager::attachDMAHandler(iHollinDMAInterruptHandler* handler
 {
     if (status.isFatal()) return;
     if (channel >= dmaHandlers_.size()) {
-        QV_SET_CODE(status, kBadArgument);
+        QV_SET_CODE(status, nQVTRAW100::kBadArgument);
         return;
     }
     tRegistrationScope scope(*this);
@@ -138,7 +137,7 @@ void tVOR3InterruptManager::detachDMAHandler(uint32_t channel, nQVTRAW100::tStat
 {
     if (status.isFatal()) return;
     if (channel >= dmaHandlers_.size()) {
-        QV_SET_CODE(status, kBadArgument);
+        QV_SET_CODE(status, nQVTRAW100::kBadArgument);
         return;
     }
     tRegistrationScope scope(*this);
@@ -151,7 +150,7 @@ void tVOR3InterruptManager::attachIOHandler(iHollinIOInterruptHandler* handler, 
 {
     if (status.isFatal()) return;
     if (line >= kIOLines) {
-        QV_SET_CODE(status, kBadArgument);
+        QV_SET_CODE(status, nQVTRAW100::kBadArgument);
         return;
     }
     tRegistrationScope scope(*this);
@@ -167,7 +166,7 @@ void tVOR3InterruptManager::detachIOHandler(uint32_t line, nQVTRAW100::tStatus2&
 {
     if (status.isFatal()) return;
     if (line >= kIOLines) {
-        QV_SET_CODE(status, kBadArgument);
+        QV_SET_CODE(status, nQVTRAW100::kBadArgument);
         return;
     }
     tRegistrationScope scope(*this);

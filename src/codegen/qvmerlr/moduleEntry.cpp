@@ -1,4 +1,5 @@
 #include "codegen/qvmerlr/moduleEntry.h"
+#include "qvtraw/statusCodes.h"
 
 #include "codegen/qvmerlr/staticInitializers.h"
 #include "platformLayer/moduleRegistry.h"
@@ -12,7 +13,6 @@ constexpr const char* kMainName = "ssMain";
 
 constexpr int32_t kEventLoad = 0;
 constexpr int32_t kEventUnload = 1;
-constexpr int32_t kOutOfMemory = -50352;
 constexpr int kLoadOutOfMemory = -12;
 constexpr int kLoadFailed = -19;
 
@@ -36,7 +36,7 @@ extern "C" int nQVYAV100_crskcbInitModule(void* first, void* second)
     int32_t status = 0;
     libRegisterModuleWithQVYAV(&kModuleInfo, &status);
     if (status >= 0) return 0;
-    return status == kOutOfMemory ? kLoadOutOfMemory : kLoadFailed;
+    return status == nQVTRAW100::kOutOfMemory ? kLoadOutOfMemory : kLoadFailed;
 }
 
 extern "C" int nQVYAV100_crskcbCleanupModule()

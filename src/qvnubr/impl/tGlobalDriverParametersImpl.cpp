@@ -1,4 +1,5 @@
 #include "qvnubr/impl/tGlobalDriverParametersImpl.h"
+#include "qvtraw/statusCodes.h"
 
 #include "nQVRSK/nQVRSK.h"
 
@@ -8,7 +9,7 @@ tGlobalDriverParametersImpl::tGlobalDriverParametersImpl(iGlobalDriverParameters
     : constructionStatus_(nQVMIRLS100::makeShortStatus()), provider_(provider)
 {
     mutex_ = nQVRSK150_createMutex();
-    if (mutex_ == nullptr) QV_SET_PLATFORM_CODE(constructionStatus_, kLockCreationFailed);
+    if (mutex_ == nullptr) QV_SET_PLATFORM_CODE(constructionStatus_, nQVTRAW100::kPlatformFailure);
 }
 
 tGlobalDriverParametersImpl::~tGlobalDriverParametersImpl()
@@ -49,7 +50,7 @@ void tGlobalDriverParametersImpl::leave()
 void tGlobalDriverParametersImpl::store(const wchar_t* name, uint32_t value, nQVTRAW100::tStatus2& status)
 {
     parameters_.insertOrAssign(name, value);
-    if (parameters_.failed()) nQVTRAW100::storeCodeDirectly(status, nQVMIRLS100::kContainerOutOfMemory);
+    if (parameters_.failed()) nQVTRAW100::storeCodeDirectly(status, nQVTRAW100::kOutOfMemory);
 }
 
 void tGlobalDriverParametersImpl::set(const wchar_t* name, uint32_t value, nQVTRAW100::tStatus2& status)

@@ -9,6 +9,7 @@
 // created, every access reports -52000 and does nothing.
 
 #include "qvmirl/quarks/containers/tBasicString.h"
+#include "qvtraw/statusCodes.h"
 #include "qvmirl/quarks/containers/tMap.h"
 #include "qvmirl/quarks/containers/tTextLess.h"
 #include "qvmirl/quarks/tStatus.h"
@@ -22,7 +23,6 @@ namespace nQVNUBR100 {
 
 class tGlobalDriverParametersImpl {
 public:
-    static constexpr int64_t kLockCreationFailed = -52000;
 
     // The provider is not owned.
     explicit tGlobalDriverParametersImpl(iGlobalDriverParametersDataProvider* provider);

@@ -1,4 +1,5 @@
 #include "qvmirl/protons/Hollin/tHollinInterruptManagerISP.h"
+#include "qvtraw/statusCodes.h"
 
 #include "nQVRSK/nQVRSK.h"
 
@@ -7,7 +8,6 @@
 namespace nQVMERLR100::nQVMIRL000 {
 
 namespace {
-constexpr int64_t kNoMemory = -52000;
 constexpr uint32_t kRingAllocationFlags = 4;
 constexpr uint64_t kRingGranularity = 8;
 constexpr uint64_t kQuadword = 8;
@@ -59,7 +59,7 @@ void tHollinInterruptManagerISP::mapRing(uint64_t size, nQVMIRLS100::tStatus& st
     const uint64_t pages = (pageSize - 1 + size + inPage) / pageSize;
     void* mapping = nQVRSK220_tPageList_mapToKernel(ringPageList_.handle, ringPageList_.offset / pageSize, pages);
     if (mapping == nullptr) {
-        QV_SET_PLATFORM_CODE(status, kNoMemory);
+        QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
         ringAddress_ = nullptr;
         return;
     }

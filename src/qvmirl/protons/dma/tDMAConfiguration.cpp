@@ -1,11 +1,11 @@
 #include "qvmirl/protons/dma/tDMAConfiguration.h"
+#include "qvtraw/statusCodes.h"
 
 #include "nQVRSK/nQVRSK.h"
 
 namespace nQVMERLR100::nQVMIRL000 {
 
 namespace {
-constexpr int64_t kNoMemory = -52000;
 constexpr int64_t kNoDMA = -52002;
 constexpr int64_t kBadArgument = -52005;
 // Asks the kernel for memory the device can reach with 32-bit addresses.
@@ -37,7 +37,7 @@ void tDMAConfiguration::allocateDMABuffer(tPageList& pageList, uint64_t size, ui
     void* handle = node >= 0 ? nQVRSK1_tPageList_createFromAllocationNUMA(pages, flags, node)
                              : nQVRSK220_tPageList_createFromAllocation(pages, flags);
     if (handle == nullptr) {
-        QV_SET_PLATFORM_CODE(status, kNoMemory);
+        QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
         return;
     }
     pageList.size = pages * pageSize;

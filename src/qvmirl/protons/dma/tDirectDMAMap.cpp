@@ -1,4 +1,5 @@
 #include "qvmirl/protons/dma/tDirectDMAMap.h"
+#include "qvtraw/statusCodes.h"
 
 #include "nQVRSK/nQVRSK.h"
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
@@ -9,7 +10,6 @@
 namespace nQVMERLR100::nQVMIRL000 {
 
 namespace {
-constexpr int64_t kNoMemory = -52000;
 constexpr int64_t kBadArgument = -52005;
 constexpr uint64_t kHighestLowAddress = 0xFFFFFFFF;
 constexpr uint32_t kBounceAllocationFlags = 0;
@@ -121,7 +121,7 @@ void tDirectDMAMap::planBounceRuns(nQVMIRLS100::tStatus& status)
             } else if (bounceRuns_ != nullptr && bounceRunCount_ < segmentCapacity_) {
                 bounceRuns_[bounceRunCount_++] = tBounceRun{position, segment.size, 0};
             } else {
-                QV_SET_PLATFORM_CODE(status, kNoMemory);
+                QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
                 return;
             }
         }
@@ -144,7 +144,7 @@ void tDirectDMAMap::addSegment(tSegment segment, nQVMIRLS100::tStatus& status)
 {
     if (segmentCount_ == segmentCapacity_) {
         // More physical pieces than the table was sized for.
-        QV_SET_PLATFORM_CODE(status, kNoMemory);
+        QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
         return;
     }
     segments_[segmentCount_++] = segment;

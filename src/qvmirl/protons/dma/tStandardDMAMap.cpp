@@ -1,11 +1,11 @@
 #include "qvmirl/protons/dma/tStandardDMAMap.h"
+#include "qvtraw/statusCodes.h"
 
 #include "nQVRSK/nQVRSK.h"
 
 namespace nQVMERLR100::nQVMIRL000 {
 
 namespace {
-constexpr int64_t kNoMemory = -52000;
 constexpr int64_t kUnknownKernelFailure = -52008;
 
 struct tTranslation {
@@ -45,7 +45,7 @@ void tStandardDMAMap::allocate(uint64_t maximumBytes, nQVMIRLS100::tStatus& stat
     if (capacity_ >= entries) return;
     void* list = nQVRSK220_tSGL_createForPCI(configuration_->device(), entries);
     if (list == nullptr) {
-        QV_SET_PLATFORM_CODE(status, kNoMemory);
+        QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
         return;
     }
     if (list_ != nullptr) nQVRSK220_tSGL_destroy(list_);

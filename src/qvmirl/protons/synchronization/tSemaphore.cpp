@@ -1,4 +1,5 @@
 #include "qvmirl/protons/synchronization/tSemaphore.h"
+#include "qvtraw/statusCodes.h"
 
 #include "nQVRSK/nQVRSK.h"
 
@@ -9,7 +10,7 @@ tSemaphore::tSemaphore(int32_t initialCount, nQVMIRLS100::tStatus& status) : cou
     spinLock_ = nQVRSK100_createSpinLock();
     if (spinLock_ == nullptr) {
         nQVMIRLS100::tStatus local = nQVMIRLS100::makeShortStatus();
-        QV_SET_PLATFORM_CODE(local, kCreationFailed);
+        QV_SET_PLATFORM_CODE(local, nQVTRAW100::kPlatformFailure);
         nQVMIRLS100::tStatus::merge(&status, &local);
     }
 }
@@ -40,7 +41,7 @@ bool tSemaphore::acquire(uint32_t timeout, bool interruptible, nQVMIRLS100::tSta
     if (status.isFatal()) return false;
     // A semaphore without its spin lock was reported broken when it was built.
     if (spinLock_ == nullptr) {
-        QV_SET_PLATFORM_CODE(status, kCreationFailed);
+        QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
         return false;
     }
     lock();

@@ -6,6 +6,7 @@
 // with a non-zero time-out blocks and is for passive level only.
 
 #include "qvmirl/quarks/synchronization/tSemaphoreWaiter.h"
+#include "qvtraw/statusCodes.h"
 #include "qvmirl/quarks/tStatus.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@ public:
     static constexpr uint32_t kNoWait = 0;
     static constexpr uint32_t kWaitForever = 0xFFFFFFFF;
 
-    static constexpr int64_t kCreationFailed = -52000;
     static constexpr int64_t kNotSupported = -52002;
     static constexpr int64_t kTimedOut = -52007;
     static constexpr int64_t kInterrupted = -52025;

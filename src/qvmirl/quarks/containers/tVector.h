@@ -6,6 +6,7 @@
 // (strings) are moved one by one and destroyed when they leave.
 
 #include "qvmirl/quarks/containers/containerSupport.h"
+#include "qvtraw/statusCodes.h"
 #include "qvtraw/tStatus2.h"
 
 #include <cstring>
@@ -15,7 +16,6 @@
 
 namespace nQVMIRLS100 {
 
-inline constexpr int32_t kContainerOutOfMemory = -50352;
 inline constexpr int32_t kContainerCountTooLarge = -50175;
 
 template <typename T, typename Allocator = tStlAllocator>
@@ -65,7 +65,7 @@ public:
     bool append(const T& element, nQVTRAW100::tStatus2& status)
     {
         const bool stored = push_back(element);
-        if (failed_) nQVTRAW100::storeCodeDirectly(status, kContainerOutOfMemory);
+        if (failed_) nQVTRAW100::storeCodeDirectly(status, nQVTRAW100::kOutOfMemory);
         return stored;
     }
 
@@ -79,7 +79,7 @@ public:
     bool reserve(std::size_t count, nQVTRAW100::tStatus2& status)
     {
         const bool ok = reserve(count);
-        if (failed_) nQVTRAW100::storeCodeDirectly(status, kContainerOutOfMemory);
+        if (failed_) nQVTRAW100::storeCodeDirectly(status, nQVTRAW100::kOutOfMemory);
         return ok;
     }
 

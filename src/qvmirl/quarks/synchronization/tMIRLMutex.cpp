@@ -1,4 +1,5 @@
 #include "qvmirl/quarks/synchronization/tMIRLMutex.h"
+#include "qvtraw/statusCodes.h"
 
 #include "nQVRSK/nQVRSK.h"
 
@@ -8,7 +9,7 @@ void* tMIRLMutex::operator new(std::size_t size, nQVMIRLS100::tStatus& status) n
 {
     if (status.isFatal()) return nullptr;
     void* memory = nQVRSK100_malloc(size);
-    if (memory == nullptr) QV_SET_PLATFORM_CODE(status, kCreationFailed);
+    if (memory == nullptr) QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
     return memory;
 }
 
@@ -20,7 +21,7 @@ tMIRLMutex::tMIRLMutex(nQVMIRLS100::tStatus& status)
 {
     if (status.isFatal()) return;
     mutex_ = nQVRSK150_createMutex();
-    if (mutex_ == nullptr) QV_SET_PLATFORM_CODE(status, kCreationFailed);
+    if (mutex_ == nullptr) QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
 }
 
 tMIRLMutex::~tMIRLMutex()

@@ -8,6 +8,7 @@
 // null handle to the kernel.
 
 #include "qvmirl/quarks/tStatus.h"
+#include "qvtraw/statusCodes.h"
 
 #include <atomic>
 #include <cstddef>
@@ -17,7 +18,6 @@ namespace nQVVOR3100 {
 
 class tMIRLMutex {
 public:
-    static constexpr int64_t kCreationFailed = -52000;
 
     // From the kernel allocator; null and -52000 when that fails, null and
     // nothing else when the status already holds an error.
