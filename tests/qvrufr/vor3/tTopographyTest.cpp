@@ -248,3 +248,39 @@ TEST(TopographyLoad, ALockNotOpenedAtLoadRefusesEveryUse)
 }
 
 } // namespace
+
+namespace {
+
+// Every allocation of the load failed in turn (an exit node among them): the
+// records' locks are still all closed after unload.
+TEST(TopographyLoad, EveryLoadAllocationFailedLeavesNoLockOpen)
+{
+    nStandIn::resetAll();
+    const long locks = nStandIn::openLockObjects();
+    nStandIn::clearCallCounts();
+    { tLoadedModule module; }
+    const unsigned allocations = nStandIn::callCount(nStandIn::tFailKind::platformAllocation);
+    unsigned refused = 0;
+    for (unsigned nth = 1; nth <= allocations; ++nth) {
+        SCOPED_TRACE(nth);
+        nStandIn::failNth(nStandIn::tFailKind::platformAllocation, nth);
+        {
+            tLoadedModule module;
+            nStandIn::clearFailures();
+            // A record whose close could not be queued refuses its use.
+            tTopography topography;
+            tStatus2 status;
+            topography.acquire(status);
+            if (status.code == 0) topography.release(status);
+            EXPECT_TRUE(status.code == 0 || status.code == -52000) << status.code;
+            if (status.code == -52000) ++refused;
+        }
+        EXPECT_EQ(nStandIn::openLockObjects(), locks);
+        EXPECT_EQ(nStandIn::liveTopographyTables(), 0);
+    }
+    // The terminal table's exit node was among them.
+    EXPECT_EQ(refused, 1u);
+    nStandIn::resetAll();
+}
+
+} // namespace
