@@ -23,6 +23,10 @@ namespace {
 
 constexpr const char* kDriverClass = "nQVMERLR100::tKivDriver";
 constexpr const char* kRegistrarClass = "nQVMERLR100::iMerlowRoutableRegistrar";
+constexpr const char* kJORVRegistrarClass = "nQVMERLR100::tMerlowJORVRoutableRegistrar";
+constexpr const char* kTopographyClass = "nJORVMerl::tTopography";
+// What the broker holds while the module is loaded, in the broker's name order.
+const std::vector<std::string> kAllClasses = {kTopographyClass, kRegistrarClass, kDriverClass, kJORVRegistrarClass};
 
 class ModuleEntry : public ::testing::Test {
 protected:
@@ -48,7 +52,7 @@ TEST_F(ModuleEntry, LoadRegistersTheClassesAndUnloadTakesThemBack)
     ASSERT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);
     EXPECT_TRUE(nStandIn::moduleRegistered());
     EXPECT_EQ(nStandIn::lastModuleMainResult(), 0);
-    EXPECT_EQ(nStandIn::registeredClassNames(), (std::vector<std::string>{kRegistrarClass, kDriverClass}));
+    EXPECT_EQ(nStandIn::registeredClassNames(), kAllClasses);
     EXPECT_EQ(nQVMERLR100::staticInitializerReferenceCount(), 1u);
 
     EXPECT_EQ(nQVYAV100_crskcbCleanupModule(), 0);
@@ -102,7 +106,7 @@ TEST_F(ModuleEntry, FurtherEventsOnlyCallTheHook)
     }
     ASSERT_EQ(nQVMERLR100::ssMain(0), 0);
     EXPECT_EQ(nQVMERLR100::ssMain(3), 0);
-    EXPECT_EQ(nStandIn::registeredClassNames().size(), 2u);
+    EXPECT_EQ(nStandIn::registeredClassNames(), kAllClasses);
     EXPECT_EQ(nQVMERLR100::ssMain(1), 0);
 }
 
@@ -166,8 +170,8 @@ TEST_F(ModuleEntry, EveryLoadAllocationFailedInTurn)
         nStandIn::failNth(nStandIn::tFailKind::platformAllocation, nth);
         EXPECT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);
         nStandIn::clearFailures();
-        EXPECT_LE(nStandIn::registeredClassNames().size(), 2u);
-        EXPECT_GE(nStandIn::registeredClassNames().size(), 1u);
+        EXPECT_LE(nStandIn::registeredClassNames().size(), kAllClasses.size());
+        EXPECT_GE(nStandIn::registeredClassNames().size(), kAllClasses.size() - 1);
         EXPECT_EQ(nQVYAV100_crskcbCleanupModule(), 0);
         EXPECT_TRUE(nStandIn::registeredClassNames().empty());
         EXPECT_EQ(nStandIn::liveAllocations(), live);
@@ -176,13 +180,16 @@ TEST_F(ModuleEntry, EveryLoadAllocationFailedInTurn)
 
 TEST_F(ModuleEntry, ABrokerThatRefusesAClassLeavesOnlyThatOneOut)
 {
-    // The driver's class is registered before the registrar's.
-    const char* const expectedPresent[] = {kRegistrarClass, kDriverClass};
-    for (unsigned nth = 1; nth <= 2; ++nth) {
+    // The classes in the order they are registered: the initialisers run from
+    // the last table entry down.
+    const char* const registrationOrder[] = {kTopographyClass, kDriverClass, kJORVRegistrarClass, kRegistrarClass};
+    for (unsigned nth = 1; nth <= 4; ++nth) {
         SCOPED_TRACE(nth);
         nStandIn::failNth(nStandIn::tFailKind::classRegistration, nth);
         ASSERT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);
-        EXPECT_EQ(nStandIn::registeredClassNames(), std::vector<std::string>{expectedPresent[nth - 1]});
+        std::vector<std::string> expected = kAllClasses;
+        std::erase(expected, registrationOrder[nth - 1]);
+        EXPECT_EQ(nStandIn::registeredClassNames(), expected);
         EXPECT_EQ(nQVYAV100_crskcbCleanupModule(), 0);
     }
 }

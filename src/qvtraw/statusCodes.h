@@ -13,4 +13,7 @@ inline constexpr int32_t kOutOfMemory = -50352;
 // A platform allocation failed, or a kernel object could not be created.
 inline constexpr int32_t kPlatformFailure = -52000;
 
+// An unsupported type, index or state: a call out of balance, a list of the wrong length.
+inline constexpr int32_t kUnsupported = -50150;
+
 } // namespace nQVTRAW100

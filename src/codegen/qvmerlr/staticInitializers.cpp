@@ -3,6 +3,9 @@
 #include "codegen/qvmerlr/exitList.h"
 #include "qvnubr/globalDriverParameters.h"
 #include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
+#include "qvrufr/vor3/tMerlowJORVRoutableRegistrar.h"
+#include "qvrufr/vor3/tTopography.h"
+#include "qvrufr/vor3/topographyTableRecords.h"
 #include "qvrufr/vor3/tKivDriver.h"
 
 namespace nQVMERLR100 {
@@ -31,7 +34,7 @@ const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
     nullptr,   // EEPROM settings class
     nullptr,   // change-detection supervisor class
     &iMerlowRoutableRegistrar::initializeUnit,
-    nullptr,   // JORV routable registrar class
+    &tMerlowJORVRoutableRegistrar::initializeUnit,
     &tKivDriver::initializeUnit,
     nullptr,   // primitive-type name strings
     nullptr,   // CDIO immediate-digital settings class
@@ -42,8 +45,8 @@ const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
     initializeGlobalDriverParametersUnit,   // global driver parameters and their provider
     nullptr,   // terminal reserver's static words
     nullptr,   // change-detection settings class
-    nullptr,   // topography table 1 and its class
-    nullptr,   // topography table 2
+    &nJORVMerl::tTopography::initializeUnit,
+    &initializeTopographyTable2Unit,
 };
 
 int32_t runStaticInitializers()
