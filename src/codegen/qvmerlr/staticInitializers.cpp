@@ -4,12 +4,12 @@
 #include "qvnubr/globalDriverParameters.h"
 #include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
 #include "qvrufr/vor3/tKivDriver.h"
+#include "qvtraw/statusCodes.h"
 
 namespace nQVMERLR100 {
 
 namespace {
 uint32_t gReferenceCount = 0;
-constexpr int32_t kNotLoaded = -50150;
 
 int32_t pushModuleExitHandler(void (*function)(void*), void* argument)
 {
@@ -59,7 +59,7 @@ int32_t runExitHandlers()
 {
     // An unload without a load must not drive the count below 0: the next
     // load would then never find 0 and never initialise.
-    if (gReferenceCount == 0) return kNotLoaded;
+    if (gReferenceCount == 0) return nQVTRAW100::kNotApplicable;
     if (--gReferenceCount == 0) runExitList(&gModuleExitList);
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "codegen/qvmerlr/classRegistration.h"
 #include "codegen/qvmerlr/exitList.h"
+#include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
 
 #include <new>
 
@@ -10,6 +12,11 @@ namespace nQVMERLR100 {
 namespace {
 
 constexpr const char* kSource = "qvrufr/vor3/tKivDriver";
+constexpr struct {
+    nQVTRAW100::tReportSite noVariant{kSource, 106};
+    nQVTRAW100::tReportSite foreignVariant{kSource, 113};
+    nQVTRAW100::tReportSite noDigitalCapabilities{kSource, 119};
+} kSites;
 
 tClassRegistration gKivDriverClass;
 
@@ -73,11 +80,11 @@ void tKivDriver::initialize(const nQVVNT100::tGUID& objectGUID, int32_t deviceNu
     // Merged, so that an earlier report (no node, no row) stays.
     const tVariantDescriptor* variant = descriptor_ != nullptr ? descriptor_->variantDescriptor : nullptr;
     if (variant == nullptr) {
-        status.setCode(kNotThisBoard, QV_COMPONENT, kSource, 106);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.noVariant);
     } else if (variant->variantCode != kVariantPCIe8823 && variant->variantCode != kVariantPXIe8823) {
-        status.setCode(kNotThisBoard, QV_COMPONENT, kSource, 113);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.foreignVariant);
     } else if (descriptor_->digitalCapabilities == nullptr) {
-        status.setCode(kNotThisBoard, QV_COMPONENT, kSource, 119);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.noDigitalCapabilities);
     }
 }
 

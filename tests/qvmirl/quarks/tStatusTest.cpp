@@ -3,6 +3,7 @@
 
 #include "qvmirl/quarks/tStatus.h"
 #include "platform/tStandInFixture.h"
+#include "support/testReport.h"
 
 #include <gtest/gtest.h>
 
