@@ -44,6 +44,8 @@ inline constexpr int32_t kOutOfMemory = -50352;
 // status forms carry it: the platform status raises it, the framework status
 // receives it folded.
 inline constexpr int32_t kPlatformFailure = -52000;
+// The object broker was asked to create or delete an abstract class.
+inline constexpr int32_t kAbstractClass = -88306;
 // The object broker could not make the instance as the class asked for.
 inline constexpr int32_t kBrokerCastFailed = -89000;
 // The device is not in a state that allows the action.

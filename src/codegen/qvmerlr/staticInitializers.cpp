@@ -1,6 +1,6 @@
 #include "codegen/qvmerlr/staticInitializers.h"
 
-#include "codegen/qvmerlr/exitList.h"
+#include "qvnubr/exitList.h"
 #include "qvnubr/globalDriverParameters.h"
 #include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
 #include "qvrufr/vor3/tKivDriver.h"
@@ -13,7 +13,7 @@ uint32_t gReferenceCount = 0;
 
 int32_t pushModuleExitHandler(void (*function)(void*), void* argument)
 {
-    return registerExitHandler(function, argument, &gModuleExitList);
+    return nQVNUBR100::registerExitHandler(function, argument, &nQVNUBR100::gModuleExitList);
 }
 
 void initializeGlobalDriverParametersUnit() { nQVNUBR100::initializeGlobalDriverParameters(pushModuleExitHandler); }
@@ -60,7 +60,7 @@ int32_t runExitHandlers()
     // An unload without a load must not drive the count below 0: the next
     // load would then never find 0 and never initialise.
     if (gReferenceCount == 0) return nQVTRAW100::kNotApplicable;
-    if (--gReferenceCount == 0) runExitList(&gModuleExitList);
+    if (--gReferenceCount == 0) nQVNUBR100::runExitList(&nQVNUBR100::gModuleExitList);
     return 0;
 }
 

@@ -1,16 +1,16 @@
 #include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
 
-#include "codegen/qvmerlr/classRegistration.h"
+#include "qvnubr/tClassRegistration.h"
 
 namespace nQVMERLR100 {
 
 namespace {
-tClassRegistration gRegistrarClass;
+nQVNUBR100::tClassRegistration gRegistrarClass;
 } // namespace
 
 void iMerlowRoutableRegistrar::initializeUnit()
 {
-    gRegistrarClass.registerClass(kClassName, &createAbstract, &deleteAbstract, &___classID);
+    gRegistrarClass.registerClass(kClassName, &nQVNUBR100::createAbstract, &nQVNUBR100::deleteAbstract, &___classID);
 }
 
 } // namespace nQVMERLR100

@@ -1,7 +1,7 @@
 #include "qvrufr/vor3/tKivDriver.h"
 
-#include "codegen/qvmerlr/classRegistration.h"
-#include "codegen/qvmerlr/exitList.h"
+#include "qvnubr/exitList.h"
+#include "qvnubr/tClassRegistration.h"
 #include "qvtraw/statusCodes.h"
 #include "qvtraw/tReportSite.h"
 
@@ -18,7 +18,7 @@ constexpr struct {
     nQVTRAW100::tReportSite noDigitalCapabilities{kSource, 119};
 } kSites;
 
-tClassRegistration gKivDriverClass;
+nQVNUBR100::tClassRegistration gKivDriverClass;
 
 alignas(tKivDriver::tDelegatorList) unsigned char gDelegatorListStorage[sizeof(tKivDriver::tDelegatorList)];
 
@@ -31,8 +31,8 @@ void tKivDriver::initializeUnit()
     // An empty list holds no memory: when its undo cannot be queued it simply
     // stays, usable, until the next load builds it again.
     new (gDelegatorListStorage) tDelegatorList();
-    registerExitHandler(&destroyDelegatorList, nullptr, &gModuleExitList);
-    gKivDriverClass.registerClass(kClassName, &createInstance<tKivDriver>, &deleteInstance, &___classID);
+    nQVNUBR100::registerExitHandler(&destroyDelegatorList, nullptr, &nQVNUBR100::gModuleExitList);
+    gKivDriverClass.registerClass(kClassName, &nQVNUBR100::createInstance<tKivDriver>, &nQVNUBR100::deleteInstance, &___classID);
 }
 
 tKivDriver::tDelegatorList& tKivDriver::sharedEmptyDelegators()
