@@ -50,6 +50,8 @@ inline constexpr int32_t kAbstractClass = -88306;
 inline constexpr int32_t kBrokerCastFailed = -89000;
 // The device is not in a state that allows the action.
 inline constexpr int32_t kWrongDeviceState = -200324;
+// No row of the board table for a key or name.
+inline constexpr int32_t kNoBoardRow = -223747;
 
 // Warning: the clock read earlier than the start; the elapsed time reads 0.
 inline constexpr int32_t kClockWentBackwards = 50202;
