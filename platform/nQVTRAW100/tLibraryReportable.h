@@ -50,7 +50,7 @@ protected:
     static void append(nQVMIRLS100::tWideString& output, const nQVMIRLS100::tWideString& text, tStatus2& status)
     {
         output.append(text.c_str(), text.length());
-        if (output.failed()) QV_SET_CODE(status, nQVTRAW100::kOutOfMemory);
+        if (output.failed()) status.setCode(nQVTRAW100::kOutOfMemory, QV_COMPONENT, "tLibraryReportable", 53);
     }
 
     template <typename T>

@@ -8,6 +8,7 @@
 #include "platformLayer/memoryAllocator.h"
 #include "qvtraw/tIntrinsicTypeReportable.h"
 #include "standIn/callLog.h"
+#include "support/testReport.h"
 
 #include <gtest/gtest.h>
 

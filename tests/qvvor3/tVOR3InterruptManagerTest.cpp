@@ -2,6 +2,7 @@
 
 #include "bridgeInterruptEntries.h"
 #include "nQVRSK/registerWindow.h"
+#include "nQVTRAW100/tStatus2Details.h"
 #include "platformLayer/memoryAllocator.h"
 #include "standIn/callLog.h"
 #include "tBridgeInterruptModel.h"
@@ -209,6 +210,23 @@ TEST_F(InterruptManager, BadChannelOrLineIsRefusedAndAnErrorStatusDoesNothing)
     EXPECT_TRUE(nStandIn::stopTraceCapture().empty());
     EXPECT_TRUE(nStandIn::recordedNames().empty());
     EXPECT_EQ(error.code, -1);
+}
+
+// Each refusal names the manager by its module name, never a build path, and
+// a line of its own.
+TEST_F(InterruptManager, ARefusalNamesTheManagersSourceAndNoBuildPath)
+{
+    build(16);
+    nQVTRAW100::tStatus2 channel;
+    manager->attachDMAHandler(&handlers, 16, channel);
+    nQVTRAW100::tStatus2 line;
+    manager->detachIOHandler(2, line);
+    for (const nQVTRAW100::tStatus2* status : {&channel, &line}) {
+        ASSERT_NE(status->details, nullptr);
+        EXPECT_EQ(status->details->file, "qvvor3/tVOR3InterruptManager");
+        EXPECT_EQ(status->details->component, "qvmerlrk");
+    }
+    EXPECT_NE(channel.details->line, line.details->line);
 }
 
 // Arming at construction, unmasking at the first attach, then one interrupt:

@@ -5,6 +5,7 @@
 #include "qvnubr/globalDriverParameters.h"
 #include "qvnubr/tNoopDriverParametersDataProvider.h"
 #include "standIn/callLog.h"
+#include "support/testReport.h"
 
 #include <gtest/gtest.h>
 

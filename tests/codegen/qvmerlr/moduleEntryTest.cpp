@@ -5,7 +5,7 @@
 #include "codegen/qvmerlr/moduleEntry.h"
 #include "codegen/qvmerlr/staticInitializers.h"
 #include "codegen/qvmerlr/version.h"
-#include "loadedModule.h"
+#include "support/loadedModule.h"
 #include "nQVTRAW100/checkReports.h"
 #include "nQVTRAW100/tTrace.h"
 #include "nQVVNT100/classRegistry.h"

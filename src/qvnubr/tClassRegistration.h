@@ -1,19 +1,20 @@
 #pragma once
 // How a unit registers a creatable class with the object broker at load, and
-// the create and delete functions the broker calls for it.
+// the create and delete functions the broker calls for it. Below the module
+// shell and the driver alike, so that each unit registers its own classes
+// and the shell only calls the units.
 
 #include "nQVVNT100/tClassImplementation.h"
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
+#include "qvtraw/statusCodes.h"
 
 #include <cstdint>
 #include <new>
 
-namespace nQVMERLR100 {
+namespace nQVNUBR100 {
 
 // Objects that the broker's create functions make take memory with flags 0.
 inline constexpr tMemAllocationFlags kBrokerObjectFlags = 0;
-// Creating an abstract class.
-inline constexpr int32_t kAbstractClass = -88306;
 
 // Module data that holds one class's broker registration from load to unload.
 class tClassRegistration {
@@ -60,4 +61,4 @@ inline void deleteInstance(nQVVNT100::tObject* object, int32_t& status)
 nQVVNT100::tObject* createAbstract(int32_t& status);
 void deleteAbstract(nQVVNT100::tObject* object, int32_t& status);
 
-} // namespace nQVMERLR100
+} // namespace nQVNUBR100

@@ -1,8 +1,8 @@
-#include "codegen/qvmerlr/exitList.h"
+#include "qvnubr/exitList.h"
 
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
 
-namespace nQVMERLR100 {
+namespace nQVNUBR100 {
 
 tExitNode* gModuleExitList = nullptr;
 
@@ -24,4 +24,4 @@ void runExitList(tExitNode** head)
     }
 }
 
-} // namespace nQVMERLR100
+} // namespace nQVNUBR100

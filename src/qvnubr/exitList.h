@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace nQVMERLR100 {
+namespace nQVNUBR100 {
 
 using tExitHandler = void (*)(void* argument);
 
@@ -22,4 +22,4 @@ void runExitList(tExitNode** head);
 // The list that unload runs.
 extern tExitNode* gModuleExitList;
 
-} // namespace nQVMERLR100
+} // namespace nQVNUBR100

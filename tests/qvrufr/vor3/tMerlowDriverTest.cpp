@@ -2,7 +2,7 @@
 // flag, and the board driver's initialize, created by class name through the
 // framework for a device-tree node.
 
-#include "loadedModule.h"
+#include "support/loadedModule.h"
 #include "nQVPLM100/driverHost.h"
 #include "nQVTRAW100/tStatus2Details.h"
 #include "platformLayer/deviceTree.h"

@@ -1,9 +1,9 @@
-#include "codegen/qvmerlr/classRegistration.h"
+#include "qvnubr/tClassRegistration.h"
 
-#include "codegen/qvmerlr/exitList.h"
+#include "qvnubr/exitList.h"
 #include "qvmirl/quarks/containers/tBasicString.h"
 
-namespace nQVMERLR100 {
+namespace nQVNUBR100 {
 
 void tClassRegistration::registerClass(const char* className, nQVVNT100::tCreateFunction create,
                                        nQVVNT100::tDeleteFunction destroy, nQVVNT100::tClassID* identity)
@@ -23,13 +23,13 @@ void tClassRegistration::unregister(void* registration)
 
 nQVVNT100::tObject* createAbstract(int32_t& status)
 {
-    if (status >= 0) status = kAbstractClass;
+    nQVTRAW100::mergeIntegerStatus(&status, nQVTRAW100::kAbstractClass);
     return nullptr;
 }
 
 void deleteAbstract(nQVVNT100::tObject*, int32_t& status)
 {
-    if (status >= 0) status = kAbstractClass;
+    nQVTRAW100::mergeIntegerStatus(&status, nQVTRAW100::kAbstractClass);
 }
 
-} // namespace nQVMERLR100
+} // namespace nQVNUBR100
