@@ -1,7 +1,6 @@
 #include "tBridgeInterruptModel.h"
 
 #include <cstring>
-#include <memory>
 #include <mutex>
 
 namespace nSim {
@@ -14,9 +13,6 @@ constexpr uint32_t kRingEnable = 0x10000;
 constexpr unsigned kEntriesShift = 10;
 constexpr uint32_t kEntriesMask = 0x3F;
 constexpr uint32_t kStatusBytesMask = 0x3FF;
-
-void install(tSimulatedBoard& board) { board.attachModel(std::make_shared<tBridgeInterruptModel>(board)); }
-const tSimulatedBoard::tModelRegistration registration(install);
 } // namespace
 
 tBridgeInterruptModel::tBridgeInterruptModel(tSimulatedBoard& board) : board_(board)

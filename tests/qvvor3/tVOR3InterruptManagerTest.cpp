@@ -4,7 +4,7 @@
 #include "nQVRSK/registerWindow.h"
 #include "platformLayer/memoryAllocator.h"
 #include "standIn/callLog.h"
-#include "tBridgeInterruptModel.h"
+#include "tBridgeModel.h"
 #include "tSimulatedBoard.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ protected:
         entries->registerWith(board.deviceNode().busDevice());
     }
 
-    tBridgeInterruptModel& model() { return *board.model<tBridgeInterruptModel>(); }
+    tBridgeInterruptModel& model() { return board.bridge().interrupts(); }
 
     nSim::tSimulatedBoard board;
     tHollinBridgeRegisters bridge{reinterpret_cast<uint64_t>(board.window()), 0x10000};
