@@ -1,5 +1,7 @@
 #include "tBridgeInterruptModel.h"
 
+#include "nQVRSK/physicalPages.h"
+
 #include <cstring>
 #include <mutex>
 
@@ -111,7 +113,7 @@ bool tBridgeInterruptModel::ringUsableLocked() const
 bool tBridgeInterruptModel::deliverLocked()
 {
     if (!ringWaiting_ || !ringUsableLocked() || (queueCount_ == 0 && !pushPending_)) return false;
-    auto* ring = reinterpret_cast<uint32_t*>(ringAddress());
+    auto* ring = static_cast<uint32_t*>(nStandIn::hostAddressOf(ringAddress()));
     const uint32_t entries = (ringControl_ >> kEntriesShift) & kEntriesMask;
     const uint32_t words = queueCount_ < entries ? queueCount_ : entries;
     for (uint32_t i = 0; i < words; ++i) {
@@ -176,7 +178,7 @@ bool tBridgeInterruptModel::pushStatusRecord(uint32_t byteOffset, const tStatusR
         const uint32_t entries = (ringControl_ >> kEntriesShift) & kEntriesMask;
         const uint32_t areaBytes = ringControl_ & kStatusBytesMask;
         if (!ringUsableLocked() || byteOffset + sizeof(words) > areaBytes) return false;
-        auto* area = reinterpret_cast<unsigned char*>(ringAddress()) + 4 * entries + byteOffset;
+        auto* area = static_cast<unsigned char*>(nStandIn::hostAddressOf(ringAddress() + 4 * entries + byteOffset));
         // Little-endian 16-bit words, as the controller writes them.
         for (unsigned i = 0; i < kStatusRecordWords; ++i) {
             area[2 * i] = static_cast<unsigned char>(words[i] & 0xFF);
