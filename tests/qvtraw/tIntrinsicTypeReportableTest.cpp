@@ -6,6 +6,7 @@
 #include "platformLayer/memoryAllocator.h"
 #include "qvtraw/reportTranslatorFake.h"
 #include "standIn/callLog.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,12 @@ protected:
     void SetUp() override
     {
         nStandIn::resetAll();
-        liveBefore_ = nStandIn::liveAllocations();
+        liveBefore_ = nStandIn::heldCounts();
     }
     void TearDown() override
     {
         tIntrinsicTypeReportableShared::uintClass = savedUintClass_;
-        EXPECT_EQ(nStandIn::liveAllocations(), liveBefore_) << "leaked";
+        EXPECT_EQ(nStandIn::heldCounts(), liveBefore_) << "leaked";
         nStandIn::resetAll();
     }
 
@@ -50,7 +51,7 @@ protected:
         return output.c_str();
     }
 
-    long liveBefore_ = 0;
+    nStandIn::tHeldCounts liveBefore_;
     nQVVNT100::tClass savedUintClass_ = tIntrinsicTypeReportableShared::uintClass;
 };
 

@@ -6,6 +6,7 @@
 #include "standIn/callLog.h"
 #include "tBridgeModel.h"
 #include "tSimulatedBoard.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST_F(InterruptManager, ConstructionFailuresReachTheCallersStatus)
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
         nStandIn::resetAll();
-        const long before = nStandIn::liveAllocations();
+        const nStandIn::tHeldCounts before = nStandIn::heldCounts();
         if (c.kind != nStandIn::tFailKind::count_) nStandIn::failNth(c.kind, 1);
         {
             nQVTRAW100::tStatus2 status;
@@ -109,7 +110,7 @@ TEST_F(InterruptManager, ConstructionFailuresReachTheCallersStatus)
             ASSERT_FALSE(trace.empty());
             EXPECT_EQ(trace.back(), "W32 0x0000005c 0x40000000");
         }
-        EXPECT_EQ(nStandIn::liveAllocations(), before);
+        EXPECT_EQ(nStandIn::heldCounts(), before);
     }
 
     // Thirty-one channels still fit the source mask.
