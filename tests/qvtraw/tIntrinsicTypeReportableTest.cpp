@@ -1,4 +1,5 @@
 #include "qvtraw/tIntrinsicTypeReportable.h"
+#include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
 
 #include "nQVTRAW100/tEnumPropertyReportable.h"
 #include "nQVVNT100/destroyObject.h"
