@@ -5,7 +5,7 @@
 
 #include "nQVTRAW100/iVariantReportable.h"
 #include "nQVVNT100/tClass.h"
-#include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
+#include "platformLayer/memoryAllocator.h"
 #include "qvmirl/quarks/containers/tVector.h"
 #include "qvtraw/tStatus2.h"
 
@@ -57,7 +57,7 @@ protected:
     static nQVVNT100::tObject* create(int32_t& status)
     {
         if (status < 0) return nullptr;
-        T* object = new (nQVMIRLS100::kAllocDefault, &status) T();
+        T* object = platformNew<T>(&status);
         return object;
     }
     static void destroy(nQVVNT100::tObject* object, int32_t& status)

@@ -5,8 +5,9 @@
 #include "nQVTRAW100/tStatus2Details.h"
 #include "platformLayer/memoryAllocator.h"
 #include "standIn/callLog.h"
-#include "tBridgeInterruptModel.h"
+#include "tBridgeModel.h"
 #include "tSimulatedBoard.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
         entries->registerWith(board.deviceNode().busDevice());
     }
 
-    tBridgeInterruptModel& model() { return *board.model<tBridgeInterruptModel>(); }
+    tBridgeInterruptModel& model() { return board.bridge().interrupts(); }
 
     nSim::tSimulatedBoard board;
     tHollinBridgeRegisters bridge{reinterpret_cast<uint64_t>(board.window()), 0x10000};
@@ -95,7 +96,7 @@ TEST_F(InterruptManager, ConstructionFailuresReachTheCallersStatus)
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
         nStandIn::resetAll();
-        const long before = nStandIn::liveAllocations();
+        const nStandIn::tHeldCounts before = nStandIn::heldCounts();
         if (c.kind != nStandIn::tFailKind::count_) nStandIn::failNth(c.kind, 1);
         {
             nQVTRAW100::tStatus2 status;
@@ -110,7 +111,7 @@ TEST_F(InterruptManager, ConstructionFailuresReachTheCallersStatus)
             ASSERT_FALSE(trace.empty());
             EXPECT_EQ(trace.back(), "W32 0x0000005c 0x40000000");
         }
-        EXPECT_EQ(nStandIn::liveAllocations(), before);
+        EXPECT_EQ(nStandIn::heldCounts(), before);
     }
 
     // Thirty-one channels still fit the source mask.

@@ -35,7 +35,7 @@ nQVVNT100::tClass* tTopography::getClass(int32_t& status)
 
 nQVVNT100::iCloneable* tTopography::clone(int32_t& status) const
 {
-    return new (nQVMERLR100::kBrokerObjectFlags, &status) tTopography();
+    return new (nQVNUBR100::kBrokerObjectFlags, &status) tTopography();
 }
 
 nQVTSK210::tTopographyTable tTopography::getTable() { return nQVMERLR100::topographyTable1().getTable(); }

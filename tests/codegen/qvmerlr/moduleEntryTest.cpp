@@ -12,6 +12,7 @@
 #include "platformLayer/memoryAllocator.h"
 #include "platformLayer/moduleRegistry.h"
 #include "standIn/callLog.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(ModuleEntry, LoadRegistersTheClassesAndUnloadTakesThemBack)
 {
-    const long live = nStandIn::liveAllocations();
+    const nStandIn::tHeldCounts live = nStandIn::heldCounts();
     ASSERT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);
     EXPECT_TRUE(nStandIn::moduleRegistered());
     EXPECT_EQ(nStandIn::lastModuleMainResult(), 0);
@@ -58,7 +59,7 @@ TEST_F(ModuleEntry, LoadRegistersTheClassesAndUnloadTakesThemBack)
     EXPECT_EQ(nQVYAV100_crskcbCleanupModule(), 0);
     EXPECT_FALSE(nStandIn::moduleRegistered());
     EXPECT_TRUE(nStandIn::registeredClassNames().empty());
-    EXPECT_EQ(nStandIn::liveAllocations(), live);
+    EXPECT_EQ(nStandIn::heldCounts(), live);
 
     // One package event at load and one at unload, with the same four values.
     const auto events = nStandIn::moduleEvents();
@@ -83,14 +84,14 @@ TEST_F(ModuleEntry, RegistrationFailureGivesTheLoadCode)
     for (tCase c : {tCase{-50352, -12}, tCase{-52000, -19}, tCase{-1, -19}}) {
         SCOPED_TRACE(c.registrationCode);
         nStandIn::clearModuleEvents();
-        const long live = nStandIn::liveAllocations();
+        const nStandIn::tHeldCounts live = nStandIn::heldCounts();
         nStandIn::setModuleRegistrationFailureCode(c.registrationCode);
         nStandIn::failNth(nStandIn::tFailKind::moduleRegistration, 1);
 
         EXPECT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), c.loadResult);
         EXPECT_FALSE(nStandIn::moduleRegistered());
         EXPECT_TRUE(nStandIn::registeredClassNames().empty());
-        EXPECT_EQ(nStandIn::liveAllocations(), live);
+        EXPECT_EQ(nStandIn::heldCounts(), live);
         // The load event was written before the registration was tried.
         ASSERT_EQ(nStandIn::moduleEvents().size(), 1u);
         EXPECT_EQ(nStandIn::moduleEvents()[0].event, 0);
@@ -112,19 +113,19 @@ TEST_F(ModuleEntry, FurtherEventsOnlyCallTheHook)
 
 TEST_F(ModuleEntry, LoadEventsPairWithUnloadEvents)
 {
-    const long live = nStandIn::liveAllocations();
+    const nStandIn::tHeldCounts live = nStandIn::heldCounts();
     ASSERT_EQ(nQVMERLR100::ssMain(0), 0);
-    const long afterFirst = nStandIn::liveAllocations();
+    const nStandIn::tHeldCounts afterFirst = nStandIn::heldCounts();
     ASSERT_EQ(nQVMERLR100::ssMain(0), 0);
     // The second load ran no initialiser.
-    EXPECT_EQ(nStandIn::liveAllocations(), afterFirst);
+    EXPECT_EQ(nStandIn::heldCounts(), afterFirst);
     EXPECT_EQ(nQVMERLR100::staticInitializerReferenceCount(), 2u);
 
     EXPECT_EQ(nQVMERLR100::ssMain(1), 0);
     EXPECT_TRUE(nStandIn::isClassRegistered(kDriverClass));
     EXPECT_EQ(nQVMERLR100::ssMain(1), 0);
     EXPECT_FALSE(nStandIn::isClassRegistered(kDriverClass));
-    EXPECT_EQ(nStandIn::liveAllocations(), live);
+    EXPECT_EQ(nStandIn::heldCounts(), live);
 }
 
 TEST_F(ModuleEntry, UnloadBeforeLoadIsReportedAndChangesNothing)
@@ -140,7 +141,7 @@ TEST_F(ModuleEntry, UnloadBeforeLoadIsReportedAndChangesNothing)
 
 TEST_F(ModuleEntry, AThousandLoadsAndUnloadsLeaveNothingBehind)
 {
-    const long live = nStandIn::liveAllocations();
+    const nStandIn::tHeldCounts live = nStandIn::heldCounts();
     for (int cycle = 0; cycle < 1000; ++cycle) {
         ASSERT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0) << cycle;
         ASSERT_TRUE(nStandIn::isClassRegistered(kDriverClass)) << cycle;
@@ -149,7 +150,7 @@ TEST_F(ModuleEntry, AThousandLoadsAndUnloadsLeaveNothingBehind)
         ASSERT_FALSE(nStandIn::moduleRegistered()) << cycle;
     }
     nStandIn::clearModuleEvents();
-    EXPECT_EQ(nStandIn::liveAllocations(), live);
+    EXPECT_EQ(nStandIn::heldCounts(), live);
 }
 
 // Every allocation the load makes, failed in turn. Class registration is not
@@ -166,7 +167,7 @@ TEST_F(ModuleEntry, EveryLoadAllocationFailedInTurn)
 
     for (unsigned nth = 1; nth <= allocations; ++nth) {
         SCOPED_TRACE(nth);
-        const long live = nStandIn::liveAllocations();
+        const nStandIn::tHeldCounts live = nStandIn::heldCounts();
         nStandIn::failNth(nStandIn::tFailKind::platformAllocation, nth);
         EXPECT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);
         nStandIn::clearFailures();
@@ -174,7 +175,7 @@ TEST_F(ModuleEntry, EveryLoadAllocationFailedInTurn)
         EXPECT_GE(nStandIn::registeredClassNames().size(), kAllClasses.size() - 1);
         EXPECT_EQ(nQVYAV100_crskcbCleanupModule(), 0);
         EXPECT_TRUE(nStandIn::registeredClassNames().empty());
-        EXPECT_EQ(nStandIn::liveAllocations(), live);
+        EXPECT_EQ(nStandIn::heldCounts(), live);
     }
 }
 

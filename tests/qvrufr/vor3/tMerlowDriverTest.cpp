@@ -9,6 +9,7 @@
 #include "platformLayer/memoryAllocator.h"
 #include "qvrufr/vor3/tKivDriver.h"
 #include "standIn/callLog.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -317,7 +318,7 @@ TEST_F(KivDriver, RecordsTheIdentityOfEitherBoard)
         SCOPED_TRACE(c.name);
         nStandIn::tDeviceNode node(0xC4C4, c.subsystemId, c.simulated, nullptr);
         nStandIn::addDeviceNode(kDevice, &node);
-        const long live = nStandIn::liveAllocations();
+        const nStandIn::tHeldCounts live = nStandIn::heldCounts();
         {
             tStatus2 status;
             nQVMERLR100::tKivDriver* driver = create(status);
@@ -357,7 +358,7 @@ TEST_F(KivDriver, RecordsTheIdentityOfEitherBoard)
             EXPECT_STREQ(driverClass->getName(), "nQVMERLR100::tKivDriver");
             destroy();
         }
-        EXPECT_EQ(nStandIn::liveAllocations(), live);
+        EXPECT_EQ(nStandIn::heldCounts(), live);
         nStandIn::removeDeviceNode(kDevice);
     }
 }
@@ -385,7 +386,7 @@ TEST_F(KivDriver, RefusesWhatIsNotOneOfItsBoards)
         nStandIn::tDeviceNode node(c.deviceId, c.subsystemId, false, nullptr);
         if (c.node) nStandIn::addDeviceNode(kDevice, &node);
         nStandIn::setDeviceTreePresent(c.tree);
-        const long live = nStandIn::liveAllocations();
+        const nStandIn::tHeldCounts live = nStandIn::heldCounts();
         {
             tStatus2 status;
             nQVMERLR100::tKivDriver* driver = create(status);
@@ -399,7 +400,7 @@ TEST_F(KivDriver, RefusesWhatIsNotOneOfItsBoards)
         EXPECT_EQ(driver->getDeviceIdentity().getBoardDescriptor(), nullptr);
         destroy();
         }
-        EXPECT_EQ(nStandIn::liveAllocations(), live);
+        EXPECT_EQ(nStandIn::heldCounts(), live);
         nStandIn::removeDeviceNode(kDevice);
         nStandIn::setDeviceTreePresent(true);
     }
@@ -443,13 +444,13 @@ TEST_F(KivDriver, EveryAllocationOfCreationAndInitializeFailedInTurn)
 
     for (unsigned nth = 1; nth <= allocations; ++nth) {
         SCOPED_TRACE(nth);
-        const long live = nStandIn::liveAllocations();
+        const nStandIn::tHeldCounts live = nStandIn::heldCounts();
         nStandIn::failNth(nStandIn::tFailKind::platformAllocation, nth);
         tStatus2 status;
         EXPECT_EQ(create(status), nullptr);
         nStandIn::clearFailures();
         EXPECT_EQ(status.code, allocatorCode);
-        EXPECT_EQ(nStandIn::liveAllocations(), live);
+        EXPECT_EQ(nStandIn::heldCounts(), live);
         EXPECT_TRUE(nStandIn::isClassRegistered("nQVMERLR100::tKivDriver"));
     }
 }
