@@ -13,4 +13,6 @@ inline constexpr int32_t kOutOfMemory = -50352;
 // A platform allocation failed, or a kernel object could not be created.
 inline constexpr int32_t kPlatformFailure = -52000;
 
+inline constexpr int32_t kTimingEngineNotArmed = -201417;   // the input timing engine did not come up armed before its poll ran out
+
 } // namespace nQVTRAW100
