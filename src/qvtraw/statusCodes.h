@@ -59,4 +59,6 @@ inline constexpr int32_t kClockWentBackwards = 50202;
 // An unsupported type, index or state: a call out of balance, a list of the wrong length.
 inline constexpr int32_t kUnsupported = -50150;
 
+inline constexpr int32_t kTimingEngineNotArmed = -201417;   // the input timing engine did not come up armed before its poll ran out
+
 } // namespace nQVTRAW100
