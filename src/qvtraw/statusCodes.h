@@ -13,4 +13,7 @@ inline constexpr int32_t kOutOfMemory = -50352;
 // A platform allocation failed, or a kernel object could not be created.
 inline constexpr int32_t kPlatformFailure = -52000;
 
+// A text conversion met an invalid character sequence.
+inline constexpr int32_t kInvalidCharacterSequence = -200811;
+
 } // namespace nQVTRAW100
