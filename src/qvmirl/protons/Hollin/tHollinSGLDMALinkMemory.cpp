@@ -10,7 +10,7 @@
 namespace nQVMERLR100::nQVMIRL000 {
 
 namespace {
-constexpr const char* kSource = "qvmirl/protons/Hollin/tHollinSGL";
+constexpr const char* kSource = "qvmirl/protons/Hollin/tHollinSGLDMALinkMemory";
 constexpr struct {
     nQVTRAW100::tReportSite kernelMapping{kSource, 50};
     nQVTRAW100::tReportSite segmentTooShort{kSource, 63};
