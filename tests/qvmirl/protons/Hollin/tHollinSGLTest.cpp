@@ -231,6 +231,21 @@ TEST_F(HollinSGL, PlatformFailuresReachTheStatus)
     }
 }
 
+TEST_F(HollinSGL, ALinkThatCannotBeMadeStopsTheAppendsAndKeepsTheChain)
+{
+    tHollinSGL list;
+    list.initialize(&configuration, 64, status);
+    nStandIn::failEvery(nStandIn::tFailKind::kernelMalloc);
+    for (uint32_t i = 1; i <= 5; ++i) list.appendAddress(0x1000 * i, i, status, false);
+    nStandIn::clearFailures();
+    EXPECT_EQ(status.code, -52000);
+    list.finishLinear();
+    const std::vector<tDeviceLink> links = walk(list);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(descriptorsOf(links),
+              (std::vector<tDescriptor>{address(0x1000, 1), address(0x2000, 2), address(0x3000, 3)}));
+}
+
 TEST_F(HollinSGL, EachNewLinkStarts512BytesAfterThePrevious)
 {
     for (uint32_t linkSize : {64u, 256u, 512u}) {
@@ -302,8 +317,9 @@ TEST_F(HollinSGL, ASingleLinkRingOfMixedDescriptorsRepeatsTheWholeSequence)
 
 TEST_F(HollinSGL, ResetKeepsTheFirstLinkWhereItWas)
 {
+    // 100 descriptors in 64-byte links fill 34 links, in five link memories.
     tHollinSGL list;
-    list.initialize(&configuration, 512, status);
+    list.initialize(&configuration, 64, status);
     const uint64_t first = list.getFirstLinkAddress();
     for (int i = 0; i < 100; ++i) list.appendAddress(0x1000 + i, 16, status, false);
     list.finishCircular(status);
@@ -315,6 +331,29 @@ TEST_F(HollinSGL, ResetKeepsTheFirstLinkWhereItWas)
     list.appendAddress(0x1000, 16, status, false);
     list.appendAddress(0x2000, 16, status, true);
     EXPECT_EQ(list.currentLink()->busAddress, first + 512);
+}
+
+TEST_F(HollinSGL, CompactionDropsEmptiedLinksBeforeARingCloses)
+{
+    // Four links of one descriptor each compact into 3 + 1 and two emptied
+    // links; rebalancing then leaves 2 + 2, a two-link ring.
+    tHollinSGL list;
+    list.initialize(&configuration, 64, status);
+    std::vector<tDescriptor> appended;
+    for (uint32_t i = 1; i <= 4; ++i) {
+        list.appendAddress(0x1000 * i, i, status, true);
+        appended.push_back(address(0x1000 * i, i));
+    }
+    list.finishCircular(status);
+    ASSERT_EQ(status.code, 0);
+    const std::vector<tDeviceLink> links = walk(list);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].bytes, 48u);
+    EXPECT_EQ(links[1].bytes, 48u);
+    EXPECT_EQ(links[1].flags, 0x40000000u);
+    EXPECT_EQ(links[1].nextAddress, list.getFirstLinkAddress());
+    EXPECT_EQ(descriptorsOf(links), appended);
+    EXPECT_EQ(list.currentLink(), list.firstLink()->next);
 }
 
 TEST_F(HollinSGL, AppendingAfterAFinishOpensTheChainAgain)
