@@ -386,6 +386,8 @@ void checkChainShape(const tHollinSGL& list, const std::vector<tDeviceLink>& lin
         EXPECT_LE(link.bytes, linkSize) << "link " << i;
         EXPECT_GT(link.bytes, 16u) << "an empty link in the chain, link " << i;
         EXPECT_EQ(link.address % 512, 0u) << "link " << i;
+        // A link of up to 512 bytes never crosses a page of its link memory.
+        EXPECT_EQ(link.address / 4096, (link.address + linkSize - 1) / 4096) << "link " << i;
         const bool last = i + 1 == links.size();
         if (!last) {
             EXPECT_EQ(link.nextAddress, links[i + 1].address);
