@@ -61,4 +61,7 @@ inline constexpr int32_t kUnsupported = -50150;
 
 inline constexpr int32_t kTimingEngineNotArmed = -201417;   // the input timing engine did not come up armed before its poll ran out
 
+// A text conversion met an invalid character sequence.
+inline constexpr int32_t kInvalidCharacterSequence = -200811;
+
 } // namespace nQVTRAW100
