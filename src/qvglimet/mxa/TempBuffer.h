@@ -3,7 +3,7 @@
 // memory from the global allocator. A failed allocation leaves size 0 and
 // -52000 in the status.
 
-#include "qvmirl/quarks/platformReport.h"
+#include "qvmirl/quarks/tStatus.h"
 #include "qvmirl/quarks/tStatus.h"
 #include "qvtraw/statusCodes.h"
 

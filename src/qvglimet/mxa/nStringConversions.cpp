@@ -3,8 +3,8 @@
 
 #include "qvglimet/mxa/nString.h"
 
-#include "qvmirl/quarks/platformReport.h"
-#include "qvmirl/quarks/statusCodes.h"
+#include "qvmirl/quarks/tStatus.h"
+#include "qvmirl/quarks/tStatus.h"
 #include "qvtraw/statusCodes.h"
 
 namespace nQVMERLR100::nQVGLIMET_1_0::nString {
@@ -55,7 +55,7 @@ uint64_t convert(const Source* source, uint64_t length, Destination* destination
         }
         if (destination != nullptr) {
             if (made.count > capacity - count) {
-                nQVMIRLS100::reportAt(status, nQVMIRLS100::kDestinationTooSmall, kSites.tooSmall);
+                nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformDestinationTooSmall, kSites.tooSmall);
                 break;
             }
             for (uint32_t i = 0; i < made.count; ++i) destination[count + i] = made.units[i];
@@ -69,7 +69,7 @@ uint64_t convert(const Source* source, uint64_t length, Destination* destination
         if (count < capacity) {
             destination[count] = Destination{};
         } else {
-            nQVMIRLS100::reportAt(status, nQVMIRLS100::kDestinationTooSmall, kSites.noRoomForTerminator);
+            nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformDestinationTooSmall, kSites.noRoomForTerminator);
         }
     }
     if (invalid && terminatorBeforeInvalid)

@@ -3,7 +3,7 @@
 
 #include "qvglimet/mxa/nString.h"
 
-#include "qvmirl/quarks/platformReport.h"
+#include "qvmirl/quarks/tStatus.h"
 #include "qvtraw/statusCodes.h"
 
 namespace nQVMERLR100::nQVGLIMET_1_0::nString {

@@ -16,6 +16,10 @@ inline constexpr int64_t kPlatformNotSupported = -52002;
 inline constexpr int64_t kPlatformBadArgument = -52005;
 // A platform wait ran out of time.
 inline constexpr int64_t kPlatformTimedOut = -52007;
+// Link memory was asked for before a DMA configuration was given.
+inline constexpr int64_t kPlatformNoDMAConfiguration = -52017;
+// A text conversion's destination is too small.
+inline constexpr int64_t kPlatformDestinationTooSmall = -52019;
 // The kernel failed with a code the platform has no translation for.
 inline constexpr int64_t kPlatformKernelFailure = -52008;
 // A platform wait was interrupted.

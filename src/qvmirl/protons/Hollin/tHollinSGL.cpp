@@ -3,8 +3,8 @@
 
 #include "nQVRSK/nQVRSK.h"
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
-#include "qvmirl/quarks/platformReport.h"
-#include "qvmirl/quarks/statusCodes.h"
+#include "qvmirl/quarks/tStatus.h"
+#include "qvmirl/quarks/tStatus.h"
 #include "qvtraw/statusCodes.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ void tHollinSGL::initialize(tDMAConfiguration* configuration, uint32_t linkSize,
     linkSize_ = linkSize;
     // A link must hold its header and at least one descriptor of either kind.
     if (linkSize < kHeaderBytes + kAddressDescriptorBytes) {
-        nQVMIRLS100::reportAt(status, nQVMIRLS100::kBadSize, kSites.linkTooSmall);
+        nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformBadArgument, kSites.linkTooSmall);
         return;
     }
     first_ = allocateLink(status);
@@ -76,7 +76,7 @@ tHollinSGLChunkyLink* tHollinSGL::allocateLink(nQVMIRLS100::tStatus& status)
 {
     if (status.isFatal()) return nullptr;
     if (configuration_ == nullptr) {
-        nQVMIRLS100::reportAt(status, nQVMIRLS100::kNoDMAConfiguration, kSites.noConfiguration);
+        nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformNoDMAConfiguration, kSites.noConfiguration);
         return nullptr;
     }
     tLinkMemory* memory = linkMemory_;
@@ -118,7 +118,7 @@ tHollinSGL::tWrittenDescriptor tHollinSGL::appendDescriptor(const unsigned char*
     if (status.isFatal()) return {};
     if (current_ == nullptr) {
         // Never initialised: there is no configuration to take links from.
-        nQVMIRLS100::reportAt(status, nQVMIRLS100::kNoDMAConfiguration, kSites.noConfiguration);
+        nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformNoDMAConfiguration, kSites.noConfiguration);
         return {};
     }
     if (newLink && holdsDescriptors(current_) && allocateLink(status) == nullptr) return {};
@@ -134,7 +134,7 @@ void tHollinSGL::appendAddress(uint64_t busAddress, uint32_t byteCount, nQVMIRLS
 {
     if (status.isFatal()) return;
     if (byteCount == 0) {
-        nQVMIRLS100::reportAt(status, nQVMIRLS100::kBadSize, kSites.emptySegment);
+        nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformBadArgument, kSites.emptySegment);
         return;
     }
     unsigned char descriptor[kAddressDescriptorBytes];
@@ -164,11 +164,11 @@ tHollinSGL::tWrittenDescriptor tHollinSGL::appendImmediateWrite(uint32_t registe
         sizeCode = kSizeCode16;
         break;
     default:
-        nQVMIRLS100::reportAt(status, nQVMIRLS100::kBadSize, kSites.badWidth);
+        nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformBadArgument, kSites.badWidth);
         return {};
     }
     if (registerOffset > kLargestRegisterOffset) {
-        nQVMIRLS100::reportAt(status, nQVMIRLS100::kBadSize, kSites.offsetTooLarge);
+        nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformBadArgument, kSites.offsetTooLarge);
         return {};
     }
     unsigned char descriptor[kImmediateWriteBytes];

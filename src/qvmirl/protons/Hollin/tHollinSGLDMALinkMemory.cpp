@@ -1,8 +1,8 @@
 #include "qvmirl/protons/Hollin/tHollinSGLDMALinkMemory.h"
 
 #include "nQVRSK/nQVRSK.h"
-#include "qvmirl/quarks/platformReport.h"
-#include "qvmirl/quarks/statusCodes.h"
+#include "qvmirl/quarks/tStatus.h"
+#include "qvmirl/quarks/tStatus.h"
 #include "qvtraw/statusCodes.h"
 
 #include <atomic>
@@ -60,7 +60,7 @@ void tHollinSGL::tDMALinkMemory::setup(uint32_t linkSize, nQVMIRLS100::tStatus& 
     size_ = first.size;
     // The device reads a link as one stretch: a first segment that cannot
     // hold a whole link would let it read past the segment.
-    if (size_ < linkSize) nQVMIRLS100::reportAt(status, nQVMIRLS100::kBadSize, kSites.segmentTooShort);
+    if (size_ < linkSize) nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformBadArgument, kSites.segmentTooShort);
 }
 
 void tHollinSGL::tDMALinkMemory::consume(uint64_t bytes)
