@@ -98,7 +98,7 @@ tStatusPushMemoryManager::~tStatusPushMemoryManager()
     delete engine_;
 }
 
-bool tStatusPushMemoryManager::checkGroup(uint32_t group, nQVTRAW100::tStatus2& status, uint32_t)
+bool tStatusPushMemoryManager::checkGroup(uint32_t group, nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return false;
     if (group >= groups_) {
@@ -108,7 +108,7 @@ bool tStatusPushMemoryManager::checkGroup(uint32_t group, nQVTRAW100::tStatus2& 
     return true;
 }
 
-bool tStatusPushMemoryManager::checkTable(nQVTRAW100::tStatus2& status, uint32_t)
+bool tStatusPushMemoryManager::checkTable(nQVTRAW100::tStatus2& status)
 {
     if (table_ == nullptr) {
         nQVTRAW100::reportAt(status, nQVTRAW100::kMissingObject, kSites.noTable);
@@ -143,7 +143,7 @@ void tStatusPushMemoryManager::addEntry(uint32_t group, uint32_t sizeCode, uint3
 {
     if (status.isFatal()) return;
     tLock hold(lock_);
-    if (!checkGroup(group, status, 0)) return;
+    if (!checkGroup(group, status)) return;
     if ((enabledGroups_ & (1U << group)) != 0) {
         nQVTRAW100::reportAt(status, nQVTRAW100::kInUse, kSites.addToEnabledGroup);
         return;
@@ -161,12 +161,12 @@ void tStatusPushMemoryManager::fillGroup(uint32_t group, uint32_t value, nQVTRAW
 {
     if (status.isFatal()) return;
     tLock hold(lock_);
-    if (!checkGroup(group, status, 0)) return;
+    if (!checkGroup(group, status)) return;
     if ((enabledGroups_ & (1U << group)) != 0) {
         nQVTRAW100::reportAt(status, nQVTRAW100::kInUse, kSites.fillEnabledGroup);
         return;
     }
-    if (!checkTable(status, 0)) return;
+    if (!checkTable(status)) return;
     volatile uint32_t* words = groupWords(group);
     const uint32_t last = entryCounts_[group] + 2;
     for (uint32_t w = 0; w <= last && w < stride_; ++w) words[w] = value;
@@ -176,9 +176,9 @@ void tStatusPushMemoryManager::enableGroup(uint32_t group, nQVTRAW100::tStatus2&
 {
     if (status.isFatal()) return;
     tLock hold(lock_);
-    if (!checkGroup(group, status, 0)) return;
+    if (!checkGroup(group, status)) return;
     // Without a table the engine would write to bus address 0.
-    if (!checkTable(status, 0)) return;
+    if (!checkTable(status)) return;
     const uint32_t bit = 1U << group;
     const bool engineWasOff = enabledGroups_ == 0;
     if (engineWasOff) {
@@ -207,7 +207,7 @@ void tStatusPushMemoryManager::disableGroup(uint32_t group, nQVTRAW100::tStatus2
 {
     if (status.isFatal()) return;
     tLock hold(lock_);
-    if (!checkGroup(group, status, 0)) return;
+    if (!checkGroup(group, status)) return;
     const uint32_t bit = 1U << group;
     if ((enabledGroups_ & bit) == 0) return;
     engine_->stopGroup(group, &status);
@@ -218,7 +218,7 @@ void tStatusPushMemoryManager::disableGroup(uint32_t group, nQVTRAW100::tStatus2
 
 bool tStatusPushMemoryManager::readSnapshot(uint32_t group, uint32_t* destination, nQVTRAW100::tStatus2& status)
 {
-    if (!checkGroup(group, status, 0) || !checkTable(status, 0)) return false;
+    if (!checkGroup(group, status) || !checkTable(status)) return false;
     const volatile uint32_t* words = groupWords(group);
     const uint32_t last = entryCounts_[group] + 2;
     if (last >= stride_) {
@@ -235,25 +235,25 @@ bool tStatusPushMemoryManager::readSnapshot(uint32_t group, uint32_t* destinatio
 
 volatile uint32_t* tStatusPushMemoryManager::getGroupBase(uint32_t group, nQVTRAW100::tStatus2& status)
 {
-    if (!checkGroup(group, status, 0) || !checkTable(status, 0)) return nullptr;
+    if (!checkGroup(group, status) || !checkTable(status)) return nullptr;
     return groupWords(group);
 }
 
 volatile uint32_t* tStatusPushMemoryManager::getFirstDataWord(uint32_t group, nQVTRAW100::tStatus2& status)
 {
-    if (!checkGroup(group, status, 0) || !checkTable(status, 0)) return nullptr;
+    if (!checkGroup(group, status) || !checkTable(status)) return nullptr;
     return groupWords(group) + 1;
 }
 
 volatile uint32_t* tStatusPushMemoryManager::getTrailer(uint32_t group, nQVTRAW100::tStatus2& status)
 {
-    if (!checkGroup(group, status, 0) || !checkTable(status, 0)) return nullptr;
+    if (!checkGroup(group, status) || !checkTable(status)) return nullptr;
     return groupWords(group) + entryCounts_[group] + 2;
 }
 
 uint32_t tStatusPushMemoryManager::getGroupByteOffset(uint32_t group, nQVTRAW100::tStatus2& status)
 {
-    if (!checkGroup(group, status, 0)) return 0;
+    if (!checkGroup(group, status)) return 0;
     return group * stride_ * 4;
 }
 

@@ -57,8 +57,8 @@ public:
 
 private:
     void initialize(bool useDefaults, nQVTRAW100::tStatus2& status);
-    bool checkGroup(uint32_t group, nQVTRAW100::tStatus2& status, uint32_t line);
-    bool checkTable(nQVTRAW100::tStatus2& status, uint32_t line);
+    bool checkGroup(uint32_t group, nQVTRAW100::tStatus2& status);
+    bool checkTable(nQVTRAW100::tStatus2& status);
     volatile uint32_t* groupWords(uint32_t group) const;
 
     tVOR3PageList* memory_ = nullptr;   // not owned
