@@ -20,6 +20,7 @@ constexpr struct {
     nQVTRAW100::tReportSite geometryBeyondEndpoint{kSource, 0};
     nQVTRAW100::tReportSite badGroup{kSource, 0};
     nQVTRAW100::tReportSite noTable{kSource, 0};
+    nQVTRAW100::tReportSite memoryTooSmall{kSource, 0};
     nQVTRAW100::tReportSite addToEnabledGroup{kSource, 0};
     nQVTRAW100::tReportSite groupFull{kSource, 0};
     nQVTRAW100::tReportSite fillEnabledGroup{kSource, 0};
@@ -125,11 +126,22 @@ volatile uint32_t* tStatusPushMemoryManager::groupWords(uint32_t group) const
 void tStatusPushMemoryManager::setMemory(tVOR3PageList* memory, nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal() || memory == nullptr) return;
+    // The chip writes the whole table from one bus address on: memory that
+    // is smaller, or not contiguous that far, would take writes past its end.
+    const tVOR3PageList::tPhysicalRange range = memory->getPhysicalAddress(0);
+    if (range.length < size_) {
+        nQVTRAW100::reportAt(status, nQVTRAW100::kBadArgument, kSites.memoryTooSmall);
+        return;
+    }
     void* table = memory->mapToKernel(status);
     if (status.isFatal()) return;
+    // Fresh pages hold whatever was there before; no group may be read as
+    // pushed before the chip has written it.
+    volatile uint32_t* words = static_cast<volatile uint32_t*>(table);
+    for (uint32_t w = 0; w < size_ / 4; ++w) words[w] = 0;
     memory_ = memory;
     table_ = table;
-    const uint64_t address = memory->getPhysicalAddress(0).address;
+    const uint64_t address = range.address;
     engine_->setTableAddress(static_cast<uint32_t>(address >> 32), static_cast<uint32_t>(address), &status);
 }
 

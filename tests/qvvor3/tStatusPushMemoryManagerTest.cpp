@@ -108,6 +108,23 @@ TEST_F(StatusPushMemoryManager, SetMemoryProgramsTheTableAddress)
     EXPECT_TRUE(bus.accesses().empty());
 }
 
+TEST_F(StatusPushMemoryManager, SetMemoryZeroesTheTableAndRefusesMemoryTooSmall)
+{
+    buildWithMemory();
+    for (uint32_t w = 0; w < 704 / 4; ++w) ASSERT_EQ(table[w], 0u) << w;   // fresh pages come patterned
+    EXPECT_EQ(table[704 / 4], 0xA5A5A5A5u);   // the page beyond the table is not the manager's
+
+    // Memory that does not hold the table is refused before anything is written.
+    tStatusPushMemoryManager other(true, &map, status);
+    bus.clear();
+    tVOR3PageList empty;
+    other.setMemory(&empty, status);
+    EXPECT_EQ(status.code, -50003);
+    EXPECT_TRUE(bus.accesses().empty());
+    tStatus2 local;
+    EXPECT_EQ(other.getMemory(local), nullptr);
+}
+
 TEST_F(StatusPushMemoryManager, ChangeDetectionGroupEntriesAndSnapshotSpan)
 {
     buildWithMemory();
@@ -127,7 +144,10 @@ TEST_F(StatusPushMemoryManager, ChangeDetectionGroupEntriesAndSnapshotSpan)
 
     manager->fillGroup(6, 0, status);
     for (int w = 96; w <= 101; ++w) EXPECT_EQ(table[w], 0u) << w;
-    EXPECT_EQ(table[102], 0xA5A5A5A5u);   // beyond the group's span, untouched
+    table[102] = 0x5A;
+    manager->fillGroup(6, 0xFFFFFFFF, status);
+    for (int w = 96; w <= 101; ++w) EXPECT_EQ(table[w], 0xFFFFFFFFu) << w;
+    EXPECT_EQ(table[102], 0x5Au);   // beyond the group's span, untouched
 }
 
 TEST_F(StatusPushMemoryManager, AddressesAreMaskedTo18Bits)
