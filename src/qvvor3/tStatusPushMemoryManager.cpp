@@ -29,6 +29,14 @@ constexpr struct {
 
 using tLock = nQVMERLR100::nQVMIRL000::tAutoLock<tMIRLMutex>;
 
+// Snapshot readers take no lock: the counts and the table pointer they read
+// are changed under the lock by single atomic stores.
+uint32_t loadCount(uint32_t& count) { return std::atomic_ref<uint32_t>(count).load(std::memory_order_relaxed); }
+void storeCount(uint32_t& count, uint32_t value)
+{
+    std::atomic_ref<uint32_t>(count).store(value, std::memory_order_relaxed);
+}
+
 // What the endpoint's arrays hold: group registers and access-table entries.
 constexpr uint32_t kEndpointGroups = tVorEndpointRegMap::elementCount<tVorEndpointRegMap::tStatusPushGroupControlStatus>();
 constexpr uint32_t kEndpointEntries = tVorEndpointRegMap::elementCount<tVorEndpointRegMap::tStatusPushAccessTable>();
@@ -111,16 +119,17 @@ bool tStatusPushMemoryManager::checkGroup(uint32_t group, nQVTRAW100::tStatus2& 
 
 bool tStatusPushMemoryManager::checkTable(nQVTRAW100::tStatus2& status)
 {
-    if (table_ == nullptr) {
+    if (std::atomic_ref<void*>(table_).load(std::memory_order_acquire) == nullptr) {
         nQVTRAW100::reportAt(status, nQVTRAW100::kMissingObject, kSites.noTable);
         return false;
     }
     return true;
 }
 
-volatile uint32_t* tStatusPushMemoryManager::groupWords(uint32_t group) const
+volatile uint32_t* tStatusPushMemoryManager::groupWords(uint32_t group)
 {
-    return static_cast<volatile uint32_t*>(table_) + uint64_t{group} * stride_;
+    void* table = std::atomic_ref<void*>(table_).load(std::memory_order_acquire);
+    return static_cast<volatile uint32_t*>(table) + uint64_t{group} * stride_;
 }
 
 void tStatusPushMemoryManager::setMemory(tVOR3PageList* memory, nQVTRAW100::tStatus2& status)
@@ -140,7 +149,7 @@ void tStatusPushMemoryManager::setMemory(tVOR3PageList* memory, nQVTRAW100::tSta
     volatile uint32_t* words = static_cast<volatile uint32_t*>(table);
     for (uint32_t w = 0; w < size_ / 4; ++w) words[w] = 0;
     memory_ = memory;
-    table_ = table;
+    std::atomic_ref<void*>(table_).store(table, std::memory_order_release);
     const uint64_t address = range.address;
     engine_->setTableAddress(static_cast<uint32_t>(address >> 32), static_cast<uint32_t>(address), &status);
 }
@@ -160,10 +169,10 @@ void tStatusPushMemoryManager::addEntry(uint32_t group, uint32_t sizeCode, uint3
         nQVTRAW100::reportAt(status, nQVTRAW100::kInUse, kSites.addToEnabledGroup);
         return;
     }
-    uint32_t& count = entryCounts_[group];
+    const uint32_t count = entryCounts_[group];
     if (count < entriesPerGroup_) {
         engine_->setAccessTableEntry(group, entriesPerGroup_, count, sizeCode, address, &status);
-        if (sizeCode != 0 && status.isNotFatal()) ++count;
+        if (sizeCode != 0 && status.isNotFatal()) storeCount(entryCounts_[group], count + 1);
     } else if (sizeCode != 0) {
         nQVTRAW100::reportAt(status, nQVTRAW100::kTableFull, kSites.groupFull);
     }
@@ -223,7 +232,7 @@ void tStatusPushMemoryManager::disableGroup(uint32_t group, nQVTRAW100::tStatus2
     const uint32_t bit = 1U << group;
     if ((enabledGroups_ & bit) == 0) return;
     engine_->stopGroup(group, &status);
-    entryCounts_[group] = 0;
+    storeCount(entryCounts_[group], 0);
     enabledGroups_ &= ~bit;
     if (enabledGroups_ == 0) engine_->disable(&status);
 }
@@ -232,7 +241,7 @@ bool tStatusPushMemoryManager::readSnapshot(uint32_t group, uint32_t* destinatio
 {
     if (!checkGroup(group, status) || !checkTable(status)) return false;
     const volatile uint32_t* words = groupWords(group);
-    const uint32_t last = entryCounts_[group] + 2;
+    const uint32_t last = loadCount(entryCounts_[group]) + 2;
     if (last >= stride_) {
         // A group too small for its frame: the copy would run into the next one.
         nQVTRAW100::reportAt(status, nQVTRAW100::kBadArgument, kSites.badGroup);
@@ -260,7 +269,7 @@ volatile uint32_t* tStatusPushMemoryManager::getFirstDataWord(uint32_t group, nQ
 volatile uint32_t* tStatusPushMemoryManager::getTrailer(uint32_t group, nQVTRAW100::tStatus2& status)
 {
     if (!checkGroup(group, status) || !checkTable(status)) return nullptr;
-    return groupWords(group) + entryCounts_[group] + 2;
+    return groupWords(group) + loadCount(entryCounts_[group]) + 2;
 }
 
 uint32_t tStatusPushMemoryManager::getGroupByteOffset(uint32_t group, nQVTRAW100::tStatus2& status)

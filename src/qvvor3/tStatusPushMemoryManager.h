@@ -59,7 +59,7 @@ private:
     void initialize(bool useDefaults, nQVTRAW100::tStatus2& status);
     bool checkGroup(uint32_t group, nQVTRAW100::tStatus2& status);
     bool checkTable(nQVTRAW100::tStatus2& status);
-    volatile uint32_t* groupWords(uint32_t group) const;
+    volatile uint32_t* groupWords(uint32_t group);
 
     tVOR3PageList* memory_ = nullptr;   // not owned
     void* table_ = nullptr;
