@@ -70,6 +70,7 @@ TEST_F(StatusPushEngineModel, CopyLayoutHeaderEngineWordValuesTrailer)
     model.writeRegister(0x2004, 32, 0x1);
     model.writeRegister(0x2098, 32, 0x1);
     EXPECT_TRUE(model.isStarted(6));
+    // The 16-bit register gives its low half.
     EXPECT_EQ(copyOf(6, 6), (std::vector<uint32_t>{1, 0, 0x12345678, 0xCDEF, 0x3, 1}));
     EXPECT_EQ(reads, (std::vector<std::pair<uint32_t, unsigned>>{{0x544, 32}, {0x548, 16}, {0x540, 32}}));
 
