@@ -15,7 +15,7 @@ constexpr struct {
     nQVTRAW100::tReportSite mappingFailed{kSource, 0};
 } kSites;
 
-// Always-on allocation flag the kernel layer needs for DMA-reachable pages.
+// Added to the caller's flags for every page list this class creates.
 constexpr uint32_t kPageListFlag = 4;
 } // namespace
 
