@@ -64,4 +64,11 @@ inline constexpr int32_t kTimingEngineNotArmed = -201417;   // the input timing 
 // A text conversion met an invalid character sequence.
 inline constexpr int32_t kInvalidCharacterSequence = -200811;
 
+// A needed object is missing: memory that was never handed in.
+inline constexpr int32_t kMissingObject = -50004;
+// A fixed-size table is full.
+inline constexpr int32_t kTableFull = -50008;
+// The thing is in use (already enabled) and cannot be changed now.
+inline constexpr int32_t kInUse = -50106;
+
 } // namespace nQVTRAW100
