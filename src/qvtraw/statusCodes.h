@@ -56,8 +56,6 @@ inline constexpr int32_t kNoBoardRow = -223747;
 // Warning: the clock read earlier than the start; the elapsed time reads 0.
 inline constexpr int32_t kClockWentBackwards = 50202;
 
-// An unsupported type, index or state: a call out of balance, a list of the wrong length.
-inline constexpr int32_t kUnsupported = -50150;
 
 inline constexpr int32_t kTimingEngineNotArmed = -201417;   // the input timing engine did not come up armed before its poll ran out
 
@@ -70,5 +68,12 @@ inline constexpr int32_t kMissingObject = -50004;
 inline constexpr int32_t kTableFull = -50008;
 // The thing is in use (already enabled) and cannot be changed now.
 inline constexpr int32_t kInUse = -50106;
+
+// A page list that already holds memory was asked to allocate again without leave to reallocate.
+inline constexpr int32_t kReallocationRefused = -223789;
+// A user mapping exists, and the calling process is not the one that made it.
+inline constexpr int32_t kMappedByAnotherProcess = -223787;
+// A user memory handle was asked to map without a page list attached.
+inline constexpr int32_t kNoPageListAttached = -223791;
 
 } // namespace nQVTRAW100

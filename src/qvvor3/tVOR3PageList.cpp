@@ -1,7 +1,7 @@
 #include "qvvor3/tVOR3PageList.h"
 
 #include "nQVRSK/nQVRSK.h"
-#include "qvmirl/quarks/platformStatusCodes.h"
+#include "qvtraw/statusCodes.h"
 #include "qvtraw/statusCodes.h"
 #include "qvtraw/tReportSite.h"
 
@@ -34,7 +34,7 @@ void tVOR3PageList::allocate(uint64_t size, bool allowReallocate, nQVTRAW100::tS
     if (status.isFatal()) return;
     if (size_ != 0) {
         if (!allowReallocate) {
-            nQVTRAW100::reportAt(status, nQVMIRLS100::kReallocationRefused, kSites.alreadyAllocated);
+            nQVTRAW100::reportAt(status, nQVTRAW100::kReallocationRefused, kSites.alreadyAllocated);
             return;
         }
         free(status);

@@ -1,7 +1,7 @@
 #include "qvvor3/tVOR3UserMemoryHandle.h"
 
 #include "platformLayer/timeServices.h"
-#include "qvmirl/quarks/platformStatusCodes.h"
+#include "qvtraw/statusCodes.h"
 #include "qvtraw/statusCodes.h"
 #include "qvtraw/tReportSite.h"
 
@@ -40,12 +40,12 @@ void* tVOR3UserMemoryHandle::mapToUser(nQVTRAW100::tStatus2& status)
     const uint32_t caller = tProcessUtility::getCurrentProcessId();
     if (userAddress_ != nullptr) {
         if (caller == owner_) return userAddress_;
-        nQVTRAW100::reportAt(status, nQVMIRLS100::kMappedByAnotherProcess, kSites.mappedElsewhere);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kMappedByAnotherProcess, kSites.mappedElsewhere);
         return nullptr;
     }
     owner_ = caller;
     if (pageList_ == nullptr) {
-        nQVTRAW100::reportAt(status, nQVMIRLS100::kNoPageListAttached, kSites.noPageList);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNoPageListAttached, kSites.noPageList);
         return nullptr;
     }
     void* kernel = pageList_->mapToKernel(status);

@@ -67,7 +67,7 @@ nQVTSK210::tRoutingDeviceNode* iMerlowRoutableRegistrar::registerDevice(const nQ
     if (status.isFatal()) return nullptr;
     // Each node table takes one controller's routable by index.
     if (boardServicesRoutables.size() != kControllers || triggersRoutables.size() != kControllers) {
-        reportAt(status, nQVTRAW100::kUnsupported, kSites.wrongListLength);
+        reportAt(status, nQVTRAW100::kNotApplicable, kSites.wrongListLength);
         return nullptr;
     }
 

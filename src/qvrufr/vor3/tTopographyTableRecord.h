@@ -94,7 +94,7 @@ public:
     {
         if (!enter(status)) return;
         if (count_ == 0) {
-            reportAt(status, nQVTRAW100::kUnsupported, kSites.releaseWithoutAcquire);
+            reportAt(status, nQVTRAW100::kNotApplicable, kSites.releaseWithoutAcquire);
         } else if (--count_ == 0) {
             free_(&table_, &helper_, status);
             table_ = nullptr;
