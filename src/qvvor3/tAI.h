@@ -7,12 +7,12 @@
 // carry the ports' logic levels.
 
 #include "qvvor3/tInTimer.h"
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
 struct tAITable {
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tAI", .registerCount = 27, .blockSize = 0x90, .groupCount = 1,
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tAI", .blockSize = 0x90, .registerArrays = true,
                                     .lockAllTakesSpareArgument = true, .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262}};
     using tRegister = tRegisterBase<kInfo>;
     using tEmbeddedTimer = tInTimer;

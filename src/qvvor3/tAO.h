@@ -6,7 +6,7 @@
 // timing engine at block offset 0x70.
 
 #include "qvvor3/tOutTimer.h"
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
@@ -18,8 +18,8 @@ enum tAO_DMA_Select_t : uint32_t {};
 
 struct tAOTable {
     // The block's own registers end at 0x6F; the timing engine's end the block.
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tAO", .registerCount = 48, .blockSize = 0x70 + 0x36,
-                                    .groupCount = 3, .lockAllTakesSpareArgument = true, .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262}};
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tAO", .blockSize = 0x70 + 0x36,
+                                    .registerArrays = true, .lockAllTakesSpareArgument = true, .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262}};
     using tRegister = tRegisterBase<kInfo>;
     using tEmbeddedTimer = tOutTimer;
     static constexpr uint32_t kEmbeddedTimerBase = 0x70;

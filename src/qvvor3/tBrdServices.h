@@ -11,15 +11,14 @@
 // where this block's general-interrupt and write-protect registers are
 // written.
 
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
 struct tBrdServicesTable {
     static constexpr tMapInfo kInfo{.source = "qvvor3/tBrdServices",
-                                    .registerCount = 48,
                                     .blockSize = 0x7D,
-                                    .groupCount = 2,
+                                    .registerArrays = true,
                                     .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262, .writeField = 413}};
     using tRegister = tRegisterBase<kInfo>;
     // Writes of the direct 8- and 16-bit registers by address.

@@ -5,7 +5,7 @@
 // write registers share their address with a read register; the counter
 // interrupt dispatchers write the two interrupt registers directly.
 
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
@@ -16,7 +16,7 @@ enum tGi_DMA_Select_t : uint32_t {};
 } // namespace nCounter
 
 struct tCounterTable {
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tCounter", .registerCount = 28, .blockSize = 0x40,
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tCounter", .blockSize = 0x40,
                                     .lines = {.markDirty = 169}};
     using tRegister = tRegisterBase<kInfo>;
     // Writes of the direct 32-bit registers (FIFO data, automatic load) by address.

@@ -7,13 +7,13 @@
 // four-element arrays of peer registers, all 32 bits wide, in a 0x1000-byte
 // window whose posting read goes to the command and status register (0x800).
 
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
 struct tStreamCircuitRegMapTable {
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tStreamCircuitRegMap", .registerCount = 40, .blockSize = 0x1000,
-                                    .groupCount = 3,
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tStreamCircuitRegMap", .blockSize = 0x1000,
+                                    .registerArrays = true,
                                     .lines = {.markDirty = 206, .isDirty = 193, .markClean = 219}};
     using tRegister = tRegisterBase<kInfo>;
     // Reads of the direct 32-bit registers by address.

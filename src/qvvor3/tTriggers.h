@@ -15,15 +15,14 @@
 // Rows marked "fields to come" carry the whole register (field 0) only: their
 // field lists are not described yet, and adding them changes no id or offset.
 
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
 struct tTriggersTable {
     static constexpr tMapInfo kInfo{.source = "qvvor3/tTriggers",
-                                    .registerCount = 101,
                                     .blockSize = 0x107,
-                                    .groupCount = 6,
+                                    .registerArrays = true,
                                     .lockAllTakesSpareArgument = true,
                                     .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262, .addressFor = 180,
                                               .setField = 401, .writeField = 413}};

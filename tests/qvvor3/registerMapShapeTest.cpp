@@ -6,7 +6,7 @@
 // takes a further argument it does not use. The per-map tables of
 // the real maps are tested in their own files.
 
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 #include "standIn/callLog.h"
 #include "support/groupLockCalls.h"
@@ -41,7 +41,7 @@ namespace {
 
 // A timing engine of two registers, embedded below at block base 0x70.
 struct tEngineTable {
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tEngine", .registerCount = 2, .blockSize = 0x36, .embeddable = true};
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tEngine", .blockSize = 0x36, .embeddable = true};
     using tRegister = tRegisterBase<kInfo>;
     enum tId : uint32_t { kLoad, kReset };
     using tLoad = tReg<tRegister, row(kLoad, 0x04, 32, kShadowedWriteOnly), bits(1, 0, 31)>;
@@ -56,9 +56,8 @@ public:
 
 struct tSampleTable {
     static constexpr tMapInfo kInfo{.source = "qvvor3/tSample",
-                                    .registerCount = 15,
                                     .blockSize = 0x100,
-                                    .groupCount = 3,
+                                    .registerArrays = true,
                                     .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262, .addressFor = 180,
                                               .setField = 401, .writeField = 413}};
     using tRegister = tRegisterBase<kInfo>;
@@ -99,7 +98,7 @@ public:
 };
 
 struct tPortTable {
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tPort", .registerCount = 5, .blockSize = 0x20, .readBackReset = true};
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tPort", .blockSize = 0x20, .readBackReset = true};
     using tRegister = tRegisterBase<kInfo>;
     enum tId : uint32_t { kMode, kStatus, kCommand, kScratch, kUnnamed };
     using tMode = tReg<tRegister, row(kMode, 0x00, 32, kShadowedReadWrite), bitRun(1, 8, 0)>;
@@ -117,7 +116,7 @@ public:
 
 // A map whose lockAll takes a further argument that it does not use.
 struct tSpareTable {
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tSpare", .registerCount = 2, .blockSize = 0x10, .groupCount = 1,
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tSpare", .blockSize = 0x10, .registerArrays = true,
                                     .lockAllTakesSpareArgument = true};
     using tRegister = tRegisterBase<kInfo>;
     using tSelect_t = tRegElement<tRegister, elementRow(8, kShadowedWriteOnly), bits(1, 0, 6)>;

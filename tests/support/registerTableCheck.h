@@ -11,7 +11,7 @@
 #include "support/tRecordingBusAccessor.h"
 
 #include "qvtraw/tStatus2.h"
-#include "qvvor3/tFieldHandle.h"
+#include "qvvor3/registerMap/tFieldTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,54 @@
 #pragma once
-// The mask and shift tables of one register class, derived from its row and
-// field list while the compiler reads the map, with the checks that the list
-// can be held to: every field fits the register, no bits field is empty, no
-// two fields share a bit unless the row says so, every number below the last
-// is declared once.
+// A register class's field tables, built and checked while the compiler reads
+// the map, the field handle and the field descriptor of the per-id table.
 
-#include "qvvor3/tCompileTimeCheck.h"
-#include "qvvor3/tFieldSpec.h"
-#include "qvvor3/tRegisterRow.h"
+#include "qvvor3/registerMap/tRegisterRow.h"
+#include "qvtraw/tStatus2.h"
 
 #include <array>
 #include <cstdint>
 #include <type_traits>
 
 namespace nQVVOR3100 {
+
+// Checks of the register tables that run while the compiler evaluates them.
+// A failed check calls one of the functions below, which are not constexpr,
+// so the compiler stops and names the function: the name is the diagnosis.
+
+namespace nTableCheck {
+
+void fieldNumberOutOfRange();             // field numbers run from 1 to 127
+void fieldListedTwice();
+void fieldNumberNotDeclared();            // write a field without bits as noBits(n)
+void fieldBitsMalformed();                // bits(f, lo, hi) with hi below lo, or a run of zero width
+void fieldDoesNotFitItsRegister();
+void fieldsOverlapWithoutFlag();          // say .fieldsOverlap() on the row when intended
+void registerWidthNot8_16_32_64();
+void registerOffsetNotAligned();          // say .unaligned() on the row when intended
+void registerDoesNotFitItsBlock();        // array elements included
+void registersOverlapWithoutFlag();       // say .sharesOffset() on both rows when intended
+void registerIdsNotInListOrder();         // the register list runs tId 0, 1, ... N-1
+void arrayIsEmpty();
+void noArrayStartsAtThisId();              // element<kFirstId>() names an array by its first register id
+void elementClassNotInExactlyOneArray();   // element<E>() by element class needs one array of E in the list
+void groupIdsNotOneToGroupCount();        // each array has its own group id 1..G
+void registerArraysFlagDiffersFromList(); // kInfo.registerArrays says whether the list has arrays
+void embeddedTimerDoesNotFitItsBlock();
+
+// Only ever evaluated by the compiler: the table builders that call it are
+// consteval.
+constexpr void require(bool holds, void (*failure)())
+{
+    if (!holds) failure();
+}
+
+} // namespace nTableCheck
+
+// The mask and shift tables of one register class, derived from its row and
+// field list while the compiler reads the map, with the checks that the list
+// can be held to: every field fits the register, no bits field is empty, no
+// two fields share a bit unless the row says so, every number below the last
+// is declared once.
 
 // The unsigned type of a register's soft copy.
 template <uint32_t kWidth>
@@ -23,6 +58,15 @@ using tRegisterValue = std::conditional_t<
 
 template <uint32_t kWidth>
 inline constexpr uint64_t kAllOnesOfWidth = kWidth >= 64 ? ~uint64_t{0} : (uint64_t{1} << kWidth) - 1;
+
+// The bits of `bits` under `mask` replace those of `base`: the one
+// read-modify-write of the register maps, also for bits that are no field
+// (a byte lane of a wider register).
+template <class tValue>
+constexpr tValue maskedMerge(tValue base, tValue mask, tValue bits)
+{
+    return static_cast<tValue>((base & ~mask) | (bits & mask));
+}
 
 template <tRegisterRow kRow, tFieldSpec... kSpecs>
 class tFieldTable {
@@ -111,7 +155,38 @@ public:
     }
 
     static constexpr tValue mask(uint32_t field) { return static_cast<tValue>(kTables.mask[field]); }
+    static constexpr tValue merged(tValue base, uint32_t field, uint32_t value)
+    {
+        return maskedMerge(base, mask(field), static_cast<tValue>(static_cast<tValue>(value) << shift(field)));
+    }
     static constexpr uint32_t shift(uint32_t field) { return kTables.shift[field]; }
+};
+
+// A field handle names one field of one register of a map in 32 bits: the
+// register id in bits 0-24, field bits 0-4 in bits 27-31, field bit 5 in bit
+// 26 and field bit 6 in bit 25. Field numbers run from 0 to 127.
+
+struct tFieldHandle {
+    static constexpr uint32_t kIdMask = 0x1FFFFFF;
+
+    static constexpr uint32_t make(uint32_t id, uint32_t field)
+    {
+        return (id & kIdMask) | ((field & 31) << 27) | (((field >> 5) & 1) << 26) | (((field >> 6) & 1) << 25);
+    }
+    static constexpr uint32_t idOf(uint32_t handle) { return handle & kIdMask; }
+    static constexpr uint32_t fieldOf(uint32_t handle)
+    {
+        return (handle >> 27) | (((handle & 0x4000000) >> 26) << 5) | (((handle & 0x2000000) >> 25) << 6);
+    }
+};
+
+// The record of one register class's field tables, as the map's per-id table
+// lists them. Masks are widened to 64 bits so one record type serves every
+// register width.
+
+struct tFieldDescriptor {
+    uint64_t (*maskFor)(uint32_t field, nQVTRAW100::tStatus2* status);
+    uint32_t (*offsetFor)(uint32_t field, nQVTRAW100::tStatus2* status);
 };
 
 } // namespace nQVVOR3100

@@ -1,21 +1,40 @@
 #pragma once
-// The register list of a map, in tId order: single register classes, plain
-// registers and arrays (tRegArray). From it come the per-id tables
-// (kAddressById, kWidthById, kFieldDescriptorById) and the checks that hold
-// the whole table together: ids run 0 to N-1 in list order, every register
-// and array fits the block and is aligned to its width, no two registers
-// share a byte unless both rows say so, each array has its own group id.
+// The register list of a map and its register arrays, with the per-id tables
+// and the checks that need the whole table.
 
-#include "qvvor3/tCompileTimeCheck.h"
-#include "qvvor3/tFieldDescriptor.h"
-#include "qvvor3/tRegArray.h"
-#include "qvvor3/tRegisterRow.h"
+#include "qvvor3/registerMap/tFieldTable.h"
 
 #include <array>
 #include <cstdint>
 #include <type_traits>
 
 namespace nQVVOR3100 {
+
+// A register array: consecutive register ids, addresses base + index x
+// stride, one class for every element, one group lock.
+//
+//   tRegArray<tKOL_OutputSelectRegister_t, arrayRow(41, 16, 0xBA, 1, 1)>
+
+template <class tElement, tArrayRow kArray>
+class tRegArray {
+public:
+    using tElementClass = tElement;
+    static constexpr tArrayRow kArrayRow = kArray;
+
+    static_assert(tElement::kElement, "an array holds element classes (tRegElement)");
+
+    tElement& operator[](uint32_t index) { return elements_[index]; }
+    const tElement& operator[](uint32_t index) const { return elements_[index]; }
+
+    tElement elements_[kArray.count == 0 ? 1 : kArray.count];
+};
+
+// The register list of a map, in tId order: single register classes, plain
+// registers and arrays (tRegArray). From it come the per-id tables
+// (kAddressById, kWidthById, kFieldDescriptorById) and the checks that hold
+// the whole table together: ids run 0 to N-1 in list order, every register
+// and array fits the block and is aligned to its width, no two registers
+// share a byte unless both rows say so, each array has its own group id.
 
 template <class... tEntries>
 struct tRegisterList {};
@@ -102,11 +121,10 @@ struct tListTables<tRegisterList<tEntries...>> {
     static constexpr tById kById = build();
 
     // The checks that need the whole table and the size of the block.
-    static consteval bool check(uint32_t blockSize, uint32_t declaredCount, uint32_t declaredGroups)
+    static consteval bool check(uint32_t blockSize, bool declaresArrays)
     {
         using namespace nTableCheck;
-        require(kRegisterCount == declaredCount, registerCountDiffersFromMapInfo);
-        require(kGroupCount == declaredGroups, groupCountDiffersFromMapInfo);
+        require((kGroupCount > 0) == declaresArrays, registerArraysFlagDiffersFromList);
         for (uint32_t id = 0; id < kRegisterCount; ++id) {
             const uint64_t start = kById.address[id];
             const uint32_t bytes = kById.width[id] / 8;
