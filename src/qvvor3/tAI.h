@@ -13,7 +13,8 @@ namespace nQVVOR3100 {
 
 struct tAITable {
     static constexpr tMapInfo kInfo{.source = "qvvor3/tAI", .blockSize = 0x90, .registerArrays = true,
-                                    .lockAllTakesSpareArgument = true, .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262}};
+                                    .lockAllTakesSpareArgument = true, .refreshAnswersValue = true, .maskForAnswers32BitOnes = true,
+                                    .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262}};
     using tRegister = tRegisterBase<kInfo>;
     using tEmbeddedTimer = tInTimer;
     static constexpr uint32_t kEmbeddedTimerBase = 0x40;

@@ -19,7 +19,8 @@ enum tAO_DMA_Select_t : uint32_t {};
 struct tAOTable {
     // The block's own registers end at 0x6F; the timing engine's end the block.
     static constexpr tMapInfo kInfo{.source = "qvvor3/tAO", .blockSize = 0x70 + 0x36,
-                                    .registerArrays = true, .lockAllTakesSpareArgument = true, .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262}};
+                                    .registerArrays = true, .lockAllTakesSpareArgument = true, .refreshAnswersValue = true, .maskForAnswers32BitOnes = true,
+                                    .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262}};
     using tRegister = tRegisterBase<kInfo>;
     using tEmbeddedTimer = tOutTimer;
     static constexpr uint32_t kEmbeddedTimerBase = 0x70;

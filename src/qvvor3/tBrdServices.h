@@ -19,6 +19,8 @@ struct tBrdServicesTable {
     static constexpr tMapInfo kInfo{.source = "qvvor3/tBrdServices",
                                     .blockSize = 0x7D,
                                     .registerArrays = true,
+                                    .refreshAnswersValue = true,
+                                    .maskForAnswers32BitOnes = true,
                                     .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262, .writeField = 413}};
     using tRegister = tRegisterBase<kInfo>;
     // Writes of the direct 8- and 16-bit registers by address.

@@ -17,6 +17,7 @@ enum tGi_DMA_Select_t : uint32_t {};
 
 struct tCounterTable {
     static constexpr tMapInfo kInfo{.source = "qvvor3/tCounter", .blockSize = 0x40,
+                                    .maskForAnswers32BitOnes = true,
                                     .lines = {.markDirty = 169}};
     using tRegister = tRegisterBase<kInfo>;
     // Writes of the direct 32-bit registers (FIFO data, automatic load) by address.
