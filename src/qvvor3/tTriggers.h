@@ -129,17 +129,18 @@ struct tTriggersTable {
 
     // --- trigger bus, CTSI, internal triggers, STAR, DStarC, Sync100 (fields to come) ---
     using tJORV_Trig_Direction_Register = tReg<tRegister, row(kJORV_Trig_Direction_Register, 0xA6, 16, kShadowedWriteOnly)>;
-    // The four 8-bit select arrays below share one row until their field lists
-    // tell them apart; each is a class of its own so that its array can be named.
-    struct tJORV_OutputSelectRegister_t final : tRegElementCore<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)> {};
+    // The four 8-bit select arrays below share one element class until their
+    // field lists tell them apart; each array is named by its first register id.
+    using tOutputSelectByte_t = tRegElement<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)>;
+    using tJORV_OutputSelectRegister_t = tOutputSelectByte_t;
     using tSTAR_Trig_Register = tReg<tRegister, row(kSTAR_Trig_Register, 0xB8, 16, kShadowedWriteOnly)>;
     using tDStarC_Trig_Register = tReg<tRegister, row(kDStarC_Trig_Register, 0xCA, 16, kShadowedWriteOnly)>;
     using tCTSI_Mode_Register = tReg<tRegister, row(kCTSI_Mode_Register, 0xCC, 16, kShadowedWriteOnly)>;
     using tCTSI_Direction_Register = tReg<tRegister, row(kCTSI_Direction_Register, 0xCE, 8, kShadowedWriteOnly)>;
-    struct tCTSI_OutputSelectRegister_t final : tRegElementCore<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)> {};
+    using tCTSI_OutputSelectRegister_t = tOutputSelectByte_t;
     using tCTSI_PinEnableRegister = tReg<tRegister, row(kCTSI_PinEnableRegister, 0xD7, 8, kShadowedWriteOnly).resetTo(0)>;
-    struct tIntTriggerA_OutputSelectRegister_t final : tRegElementCore<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)> {};
-    struct tIntTriggerB_OutputSelectRegister_t final : tRegElementCore<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)> {};
+    using tIntTriggerA_OutputSelectRegister_t = tOutputSelectByte_t;
+    using tIntTriggerB_OutputSelectRegister_t = tOutputSelectByte_t;
     using tIntTrigA_Filter_Register_Lo = tReg<tRegister, row(kIntTrigA_Filter_Register_Lo, 0xF8, 16, kShadowedWriteOnly)>;
     using tIntTrigA_Filter_Register_Hi = tReg<tRegister, row(kIntTrigA_Filter_Register_Hi, 0xFA, 16, kShadowedWriteOnly)>;
     using tIntTrigB_Filter_Register_Lo = tReg<tRegister, row(kIntTrigB_Filter_Register_Lo, 0xFC, 16, kShadowedWriteOnly)>;
