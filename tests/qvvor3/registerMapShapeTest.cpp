@@ -70,9 +70,7 @@ struct tSampleTable {
     using tControl16 = tReg<tRegister,
                             row(kControl16, 0x00, 16, kShadowedWriteOnly)
                                 .sharesOffset()
-                                .resetTo(0x0D10)
-                                .reportsAt({.setFieldFirst = 2690, .writeFieldFirst = 2790, .getFieldUndefined = 2772,
-                                            .readFieldUndefined = 2851, .maskFor = 2227}),
+                                .resetTo(0x0D10),
                             bits(1, 0, 2), noBits(2), bits(3, 4, 6), noBits(4), bits(5, 8, 10), noBits(6), bits(7, 12, 14)>;
     using tScratch64 = tReg<tRegister, row(kScratch64, 0x08, 64, kShadowedReadWrite).fieldZeroRefused(), bits(1, 0, 31),
                             bits(2, 32, 63)>;
@@ -90,7 +88,17 @@ struct tSampleTable {
                                      tRegArray<tPage_t, arrayRow(kPage0, 4, 0x20, 2, 2)>,
                                      tRegArray<tMutex_t, arrayRow(kMutex0, 2, 0x40, 0x10, 1)>, tPlain, tData, tAck8,
                                      tRegArray<tOut_t, arrayRow(kOut0, 2, 0xB0, 4, 3)>>;
+
+    static constexpr tLinesOf kReportLines[] = {
+        {kControl16, {.setFieldFirst = 2690, .writeFieldFirst = 2790, .getFieldUndefined = 2772, .readFieldUndefined = 2851, .maskFor = 2227}},
+    };
 };
+} // namespace
+template <>
+struct nQVVOR3100::tTableOf<tSampleTable::kInfo> {
+    using type = tSampleTable;
+};
+namespace {
 
 class tSample final : public tRegisterMap<tSampleTable> {
 public:

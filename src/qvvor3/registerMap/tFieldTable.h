@@ -162,6 +162,57 @@ public:
     static constexpr uint32_t shift(uint32_t field) { return kTables.shift[field]; }
 };
 
+// The report lines of a register class that follow from the lines its map's
+// table gives and from the fields that have a width check (0 where the table
+// gives none).
+template <class tFields>
+constexpr int32_t checkOrdinalOf(uint32_t field)
+{
+    return tFields::kTables.checkOrdinal[field];
+}
+template <class tFields>
+constexpr uint32_t lastCheckedField()
+{
+    uint32_t last = 0;
+    for (uint32_t f = 0; f < tFields::kCount; ++f) {
+        if (checkOrdinalOf<tFields>(f) >= 0) last = f;
+    }
+    return last;
+}
+template <class tFields>
+constexpr uint32_t setFieldCheckLine(const tReportLines& lines, uint32_t field)
+{
+    if (lines.setFieldFirst == 0 || field >= tFields::kCount || checkOrdinalOf<tFields>(field) < 0) return 0;
+    return lines.setFieldFirst + 10 * static_cast<uint32_t>(checkOrdinalOf<tFields>(field));
+}
+template <class tFields>
+constexpr uint32_t writeFieldCheckLine(const tReportLines& lines, uint32_t field)
+{
+    if (lines.writeFieldFirst == 0 || field >= tFields::kCount || checkOrdinalOf<tFields>(field) < 0) return 0;
+    const uint32_t k = static_cast<uint32_t>(checkOrdinalOf<tFields>(field));
+    const bool fieldZeroChecked = checkOrdinalOf<tFields>(0) == 0;
+    return lines.writeFieldFirst + 8 * k + (fieldZeroChecked && k > 0 ? 1 : 0);
+}
+template <class tFields>
+constexpr uint32_t setFieldUndefinedLine(const tReportLines& lines)
+{
+    if (lines.setFieldUndefined != tReportLines::kByRule) return lines.setFieldUndefined;
+    if (lines.setFieldFirst == 0 || tFields::kTables.checkedFields == 0) return 0;
+    return setFieldCheckLine<tFields>(lines, lastCheckedField<tFields>()) + 8;
+}
+template <class tFields>
+constexpr uint32_t writeFieldUndefinedLine(const tReportLines& lines)
+{
+    if (lines.writeFieldUndefined != tReportLines::kByRule) return lines.writeFieldUndefined;
+    if (lines.writeFieldFirst == 0 || tFields::kTables.checkedFields == 0) return 0;
+    return writeFieldCheckLine<tFields>(lines, lastCheckedField<tFields>()) + 6;
+}
+constexpr uint32_t offsetForLine(const tReportLines& lines)
+{
+    if (lines.offsetFor != tReportLines::kByRule) return lines.offsetFor;
+    return lines.maskFor == 0 ? 0 : lines.maskFor + 12;
+}
+
 // A field handle names one field of one register of a map in 32 bits: the
 // register id in bits 0-24, field bits 0-4 in bits 27-31, field bit 5 in bit
 // 26 and field bit 6 in bit 25. Field numbers run from 0 to 127.

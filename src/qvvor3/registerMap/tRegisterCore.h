@@ -4,6 +4,7 @@
 
 #include "qvvor3/registerMap/tFieldTable.h"
 #include "qvvor3/registerMap/tMapState.h"
+#include "qvvor3/registerMap/tRegisterList.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -136,7 +137,7 @@ public:
     {
         if (holdsError(status)) return kRefusedMask;
         if (field >= tFields::kCount) {
-            tBase::report(status, kBadIdOrField, kRow.lines.maskFor);
+            tBase::report(status, kBadIdOrField, lines().maskFor);
             return kRefusedMask;
         }
         return tFields::mask(field);
@@ -145,7 +146,7 @@ public:
     {
         if (holdsError(status)) return kAllOnes32;
         if (field >= tFields::kCount) {
-            tBase::report(status, kBadIdOrField, offsetForLine());
+            tBase::report(status, kBadIdOrField, offsetForLine(lines()));
             return kAllOnes32;
         }
         return tFields::shift(field);
@@ -227,7 +228,8 @@ public:
     {
         if constexpr (kShadowed) {
             if (holdsError(status) || !canAct(status, tBase::kInfo.lines.markDirty)) return;
-            if (!acceptsField(field, value, status, setFieldCheckLine(field), setFieldUndefinedLine())) return;
+            if (!acceptsField(field, value, status, setFieldCheckLine<tFields>(lines(), field),
+                              setFieldUndefinedLine<tFields>(lines()))) return;
             const tValue merged = mergedInto(this->softCopy_, field, value);
             if constexpr (kWritable) store(merged);
             else this->softCopy_ = merged;   // a read-only soft copy changes, nothing becomes dirty
@@ -240,7 +242,8 @@ public:
     {
         if constexpr (kWritable) {
             if (holdsError(status) || !canAct(status, tBase::kInfo.lines.markDirty)) return;
-            if (!acceptsField(field, value, status, writeFieldCheckLine(field), writeFieldUndefinedLine())) return;
+            if (!acceptsField(field, value, status, writeFieldCheckLine<tFields>(lines(), field),
+                              writeFieldUndefinedLine<tFields>(lines()))) return;
             if constexpr (kShadowed) {
                 if (field == 0) {
                     const tValue whole = static_cast<tValue>(value);
@@ -265,7 +268,7 @@ public:
         if constexpr (kShadowed) {
             if (holdsError(status)) return kAllOnes32;
             if (!tFields::isDefined(field)) {
-                tBase::report(status, kBadIdOrField, kRow.lines.getFieldUndefined);
+                tBase::report(status, kBadIdOrField, lines().getFieldUndefined);
                 return kRefusedFieldValue;
             }
             return fieldOf(this->softCopy_, field);
@@ -279,7 +282,7 @@ public:
         if constexpr (kShadowed || kReadable) {
             if (holdsError(status)) return kAllOnes32;
             if (!tFields::isDefined(field)) {
-                tBase::report(status, kBadIdOrField, kRow.lines.readFieldUndefined);
+                tBase::report(status, kBadIdOrField, lines().readFieldUndefined);
                 return kRefusedFieldValue;
             }
             if constexpr (!kShadowed) {
@@ -385,45 +388,8 @@ private:
 
     static uint64_t wideMaskFor(uint32_t field, nQVTRAW100::tStatus2* status) { return maskFor(field, status); }
 
-    // --- report lines (0 where the map's table gives none) ---
-    static constexpr int32_t ordinalOf(uint32_t field) { return tFields::kTables.checkOrdinal[field]; }
-    static constexpr bool fieldZeroChecked() { return ordinalOf(0) == 0; }
-    static constexpr uint32_t lastCheckedField()
-    {
-        uint32_t last = 0;
-        for (uint32_t f = 0; f < tFields::kCount; ++f) {
-            if (ordinalOf(f) >= 0) last = f;
-        }
-        return last;
-    }
-    static constexpr uint32_t setFieldCheckLine(uint32_t field)
-    {
-        if (kRow.lines.setFieldFirst == 0 || field >= tFields::kCount || ordinalOf(field) < 0) return 0;
-        return kRow.lines.setFieldFirst + 10 * static_cast<uint32_t>(ordinalOf(field));
-    }
-    static constexpr uint32_t writeFieldCheckLine(uint32_t field)
-    {
-        if (kRow.lines.writeFieldFirst == 0 || field >= tFields::kCount || ordinalOf(field) < 0) return 0;
-        const uint32_t k = static_cast<uint32_t>(ordinalOf(field));
-        return kRow.lines.writeFieldFirst + 8 * k + (fieldZeroChecked() && k > 0 ? 1 : 0);
-    }
-    static constexpr uint32_t setFieldUndefinedLine()
-    {
-        if (kRow.lines.setFieldUndefined != tReportLines::kByRule) return kRow.lines.setFieldUndefined;
-        if (kRow.lines.setFieldFirst == 0 || tFields::kTables.checkedFields == 0) return 0;
-        return setFieldCheckLine(lastCheckedField()) + 8;
-    }
-    static constexpr uint32_t writeFieldUndefinedLine()
-    {
-        if (kRow.lines.writeFieldUndefined != tReportLines::kByRule) return kRow.lines.writeFieldUndefined;
-        if (kRow.lines.writeFieldFirst == 0 || tFields::kTables.checkedFields == 0) return 0;
-        return writeFieldCheckLine(lastCheckedField()) + 6;
-    }
-    static constexpr uint32_t offsetForLine()
-    {
-        if (kRow.lines.offsetFor != tReportLines::kByRule) return kRow.lines.offsetFor;
-        return kRow.lines.maskFor == 0 ? 0 : kRow.lines.maskFor + 12;
-    }
+    // The lines of this class in its map's report-line table.
+    static constexpr tReportLines lines() { return reportLinesOf<tBase::kInfo, tRegisterCore, kRow.id, kIsElement>(); }
 
 
 public:

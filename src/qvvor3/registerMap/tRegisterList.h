@@ -3,6 +3,7 @@
 // and the checks that need the whole table.
 
 #include "qvvor3/registerMap/tFieldTable.h"
+#include "qvvor3/registerMap/tMapInfo.h"
 
 #include <array>
 #include <cstdint>
@@ -151,5 +152,50 @@ struct tListTables<tRegisterList<tEntries...>> {
         return true;
     }
 };
+
+// The table struct of a map, named right after it for its report-line table:
+//   template <> struct tTableOf<tFooTable::kInfo> { using type = tFooTable; };
+template <const tMapInfo& kInfo>
+struct tTableOf;
+
+// The first register id of the first array whose elements are of class tCore
+// (or derive from it).
+template <class tCore, class... tEntries>
+consteval uint32_t arrayKeyOf(tRegisterList<tEntries...>*)
+{
+    uint32_t key = 0xFFFFFFFF;
+    auto visit = [&]<class tEntry>(std::type_identity<tEntry>) {
+        if constexpr (tListEntry<tEntry>::kIsArray) {
+            if (key == 0xFFFFFFFF && std::is_base_of_v<tCore, typename tEntry::tElementClass>) {
+                key = tListEntry<tEntry>::kFirstId;
+            }
+        }
+    };
+    (visit(std::type_identity<tEntries>{}), ...);
+    return key;
+}
+
+// The lines of a register class in its map's report-line table: by its row's
+// id, or for an element class by the first id of its array; none when the
+// table does not list it.
+template <const tMapInfo& kInfo, class tCore, uint32_t kSingleId, bool kIsElement>
+consteval tReportLines reportLinesOf()
+{
+    if constexpr (!requires { typename tTableOf<kInfo>::type; }) {
+        return tReportLines{};
+    } else {
+        using tTable = typename tTableOf<kInfo>::type;
+        if constexpr (!requires { tTable::kReportLines; }) {
+            return tReportLines{};
+        } else {
+            uint32_t key = kSingleId;
+            if constexpr (kIsElement) key = arrayKeyOf<tCore>(static_cast<typename tTable::tRegisters*>(nullptr));
+            for (const tLinesOf& entry : tTable::kReportLines) {
+                if (entry.id == key) return entry.lines;
+            }
+            return tReportLines{};
+        }
+    }
+}
 
 } // namespace nQVVOR3100

@@ -18,40 +18,51 @@ namespace nQVVOR3100 {
 // table struct and derives the map from tRegisterMap over it:
 //
 //   struct tFooTable {
-//       static constexpr tMapInfo kInfo{.source = "qvvor3/tFoo", .registerCount = 3, .blockSize = 0x10};
+//       static constexpr tMapInfo kInfo{.source = "qvvor3/tFoo", .blockSize = 0x10};
 //       using tRegister = tRegisterBase<kInfo>;
-//       enum tId : uint32_t { kFoo_Status_Register, kFoo_Mode_Register, kFoo_Irq_Register };
+//       enum tId : uint32_t { kFoo_Status_Register, kFoo_Mode_Register, kFoo_Entry_0 };
 //
 //       //                                          tId                    offset width access
 //       using tFoo_Status_Register = tReg<tRegister, row(kFoo_Status_Register, 0x00, 32, kShadowedReadOnly).sharesOffset(),
 //                                         bits(1, 0, 15)>;
 //       using tFoo_Mode_Register   = tReg<tRegister, row(kFoo_Mode_Register,   0x00, 32, kShadowedWriteOnly).sharesOffset().resetTo(0),
 //                                         bit(1, 0), noBits(2), bits(3, 4, 6)>;
-//       using tFoo_Irq_Register    = tReg<tRegister, row(kFoo_Irq_Register,    0x08, 16, kDirectWriteOnly),
-//                                         bitRun(1, 4, 0)>;
+//       using tFoo_Entry_t         = tRegElement<tRegister, elementRow(16, kShadowedWriteOnly), bitRun(1, 4, 0)>;
 //
-//       using tRegisters = tRegisterList<tFoo_Status_Register, tFoo_Mode_Register, tFoo_Irq_Register>;
+//       using tRegisters = tRegisterList<tFoo_Status_Register, tFoo_Mode_Register,
+//                                        tRegArray<tFoo_Entry_t, arrayRow(kFoo_Entry_0, 4, 0x08, 2, 1)>>;
+//
+//       static constexpr tLinesOf kReportLines[] = {
+//           {kFoo_Mode_Register, {.setFieldFirst = 120, .getFieldUndefined = 150, .maskFor = 90}},
+//       };
 //   };
+//   template <> struct tTableOf<tFooTable::kInfo> { using type = tFooTable; };   (with kReportLines)
 //   class tFoo final : public tRegisterMap<tFooTable> { public: using tRegisterMap::tRegisterMap; };
 //
 // Rows: row(tId, offset, width, access) with the deviations the table names
 // appended (.resetTo(v), .clearsAfterWrite(bits), .sharesOffset(), .unaligned(),
-// .fieldsOverlap(), .fieldZeroRefused(), .reportsAt({...lines})). Fields: the
-// field lines of tFieldSpec.h, in the table's order; a number without bits is
-// written noBits(n). Arrays: an element class tRegElement<tRegister,
+// .fieldsOverlap(), .fieldZeroRefused()). Fields: the field lines of
+// tRegisterRow.h, in the table's order; a number without bits is written
+// noBits(n). Arrays: an element class tRegElement<tRegister,
 // elementRow(width, access), fields...> and, in the list, tRegArray<element,
-// arrayRow(first id, count, base, stride, group)>; kInfo.groupCount counts
-// them. Plain registers: tRegPlain<tRegister, row(...)>. An embedded timing
-// engine: `using tEmbeddedTimer = tOutTimer; static constexpr uint32_t
+// arrayRow(first id, count, base, stride, group)>; arrays with identical
+// elements share one element class. kInfo.registerArrays says the list has
+// arrays; the number of registers and of groups comes from the list. Plain
+// registers: tRegPlain<tRegister, row(...)>. An embedded timing engine:
+// `using tEmbeddedTimer = tOutTimer; static constexpr uint32_t
 // kEmbeddedTimerBase = 0x34;` in the table. A timing engine itself says
 // `.embeddable = true` in kInfo. A map whose reset reads its read/write
 // registers back says `.readBackReset = true`; one whose lockAll takes a
-// further, unused argument says `.lockAllTakesSpareArgument = true`. Source
-// lines of the reports, where the table gives them: .reportsAt({...}) per
-// row, kInfo.lines for the map-level operations; every report names
-// kInfo.source. The map's .cpp holds
-// `template class tRegisterMap<tFooTable>;`, its header the matching
-// `extern template`, so the shared code is compiled once per map.
+// further, unused argument says `.lockAllTakesSpareArgument = true`; one whose
+// refresh answers the value it read says `.refreshAnswersValue = true`; one
+// whose maskFor answers refusals with the 32-bit all ones says
+// `.maskForAnswers32BitOnes = true`. Source lines of the reports, where the
+// table gives them: kReportLines at the end of the table, keyed by register id
+// (an array by its first id), the lines that follow by rule derived in
+// tFieldTable.h; kInfo.lines for the map-level operations; every report names
+// kInfo.source. The map's .cpp holds `template class tRegisterMap<tFooTable>;`,
+// its header the matching `extern template`, so the shared code is compiled
+// once per map.
 //
 // Masks, shifts, the per-id tables, flush, refresh, the field operations and
 // every refusal (-50003, -50005, -50009, -50012) come from here and from
@@ -60,10 +71,11 @@ namespace nQVVOR3100 {
 // derives from tRegCore (or tRegElementCore) and adds that one member.
 //
 // Users reach registers as map.reg<tFoo::tFoo_Mode_Register>() and array
-// elements as map.element<tElement>(i) (a constant index) or
-// map.elementAt<tElement>(i, status) (a computed one: -50003 beyond the array;
-// map.elementAt<tElement>(group, entriesPerGroup, slot, status) for arrays
-// laid out in groups).
+// elements by the array's first id: map.element<tFoo::kFoo_Entry_0>(i) (a
+// constant index) or map.elementAt<tFoo::kFoo_Entry_0>(i, status) (a computed
+// one: -50003 beyond the array; elementAt<...>(group, entriesPerGroup, slot,
+// status) for arrays laid out in groups). The element class names the array
+// too (element<tFoo::tFoo_Entry_t>(i)) while no other array shares it.
 // Maps take no locks and never issue the posting read: a caller writing a
 // batch of registers ends it with getBusAccessor()->flush(status).
 

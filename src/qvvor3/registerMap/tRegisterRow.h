@@ -36,6 +36,13 @@ struct tReportLines {
     uint32_t offsetFor = kByRule;
 };
 
+// One entry of a map's report-line table, which ends the map's table: the
+// register id (for an array, the id of its first element) and its lines.
+struct tLinesOf {
+    uint32_t id;
+    tReportLines lines;
+};
+
 // Lines of the map-level operations.
 struct tMapLines {
     uint32_t markDirty = 0;
@@ -89,7 +96,6 @@ struct tRegisterRow {
     bool unalignedOffset = false;
     bool overlappingFields = false;
     bool refusedFieldZero = false; // field 0 is refused like a field without bits
-    tReportLines lines{};
 
     // Reset stores this value through setRegister, then marks the register dirty.
     constexpr tRegisterRow resetTo(uint64_t value) const
@@ -130,12 +136,6 @@ struct tRegisterRow {
     {
         tRegisterRow r = *this;
         r.refusedFieldZero = true;
-        return r;
-    }
-    constexpr tRegisterRow reportsAt(const tReportLines& reportLines) const
-    {
-        tRegisterRow r = *this;
-        r.lines = reportLines;
         return r;
     }
 };
