@@ -525,6 +525,14 @@ TEST(FieldHandle, EncodesTheFieldNumberAboveTheId)
         EXPECT_EQ(tFieldHandle::fieldOf(tFieldHandle::make(0x1FFFFFF, field)), field);
         EXPECT_EQ(tFieldHandle::idOf(tFieldHandle::make(0x1FFFFFF, field)), 0x1FFFFFFu);
     }
+    // f AND 31 in bits 27-31, bit 5 of f in bit 26, bit 6 in bit 25.
+    EXPECT_EQ(tFieldHandle::make(0x2E, 1), 0x0800002Eu);
+    EXPECT_EQ(tFieldHandle::make(0x2E, 4), 0x2000002Eu);
+    EXPECT_EQ(tFieldHandle::make(0x4C, 16), 0x8000004Cu);
+    EXPECT_EQ(tFieldHandle::make(1, 32), 0x04000001u);
+    EXPECT_EQ(tFieldHandle::make(1, 64), 0x02000001u);
+    EXPECT_EQ(tFieldHandle::fieldOf(0xFE000001), 127u);
+    EXPECT_EQ(tFieldHandle::idOf(0xFFFFFFFF), 0x1FFFFFFu);
 }
 
 class ReadBackReset : public RegisterMapShape {};
