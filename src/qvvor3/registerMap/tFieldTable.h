@@ -34,6 +34,8 @@ void elementClassNotInExactlyOneArray();   // element<E>() by element class need
 void groupIdsNotOneToGroupCount();        // each array has its own group id 1..G
 void registerArraysFlagDiffersFromList(); // kInfo.registerArrays says whether the list has arrays
 void embeddedTimerDoesNotFitItsBlock();
+void reportLinesTableNotNamed();          // tTableOf<tFooTable::kInfo> names the table that has kReportLines
+void reportLinesNameNoRegister();         // a register class's id or an array's first id, each once
 
 // Only ever evaluated by the compiler: the table builders that call it are
 // consteval.

@@ -95,6 +95,8 @@ struct tListTables<tRegisterList<tEntries...>> {
         std::array<const tFieldDescriptor*, kRegisterCount> descriptor{};
         std::array<bool, kRegisterCount> shared{};
         std::array<bool, kRegisterCount> unaligned{};
+        // A register's own id or an array's first: what a report-line table may name.
+        std::array<bool, kRegisterCount> linesKey{};
     };
 
     static consteval tById build()
@@ -112,6 +114,7 @@ struct tListTables<tRegisterList<tEntries...>> {
                 t.descriptor[nextId + i] = tInfo::descriptor();
                 t.shared[nextId + i] = tInfo::kShared;
                 t.unaligned[nextId + i] = tInfo::kRow.unalignedOffset;
+                t.linesKey[nextId + i] = i == 0 && tInfo::kHasRegisterClass;
             }
             nextId += tInfo::kCount;
         };

@@ -133,6 +133,26 @@ private:
     }
     static_assert(timerFits());
 
+    static consteval bool reportLinesHold()
+    {
+        using namespace nTableCheck;
+        if constexpr (requires { tTable::kReportLines; }) {
+            if constexpr (!requires { typename tTableOf<tTable::kInfo>::type; }) {
+                reportLinesTableNotNamed();
+            } else if constexpr (!std::is_same_v<typename tTableOf<tTable::kInfo>::type, tTable>) {
+                reportLinesTableNotNamed();
+            }
+            std::array<bool, tTables::kRegisterCount> named{};
+            for (const tLinesOf& entry : tTable::kReportLines) {
+                require(entry.id < tTables::kRegisterCount && tTables::kById.linesKey[entry.id] && !named[entry.id],
+                        reportLinesNameNoRegister);
+                named[entry.id] = true;
+            }
+        }
+        return true;
+    }
+    static_assert(reportLinesHold());
+
 public:
     // The per-id tables: offsets (for a timing engine, relative to its block
     // base), widths in bits, and each id's field descriptor.

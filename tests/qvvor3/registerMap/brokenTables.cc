@@ -70,6 +70,12 @@ namespace {
 #define TIMER_BASE 0x18
 #endif
 
+#if defined(BREAK_reportLinesNameNoRegister)
+#define LINES_KEY kE0 + 1
+#else
+#define LINES_KEY kE0
+#endif
+
 // --- the tables ---
 
 struct tEngineTable {
@@ -94,7 +100,20 @@ struct tSmallTable {
     using tB = tReg<tRegister, row(kB, OFFSET_OF_B, 32, kShadowedWriteOnly), bit(1, 0)>;
     using tE = tRegElement<tRegister, elementRow(8, kShadowedWriteOnly), bit(1, 0)>;
     using tRegisters = tRegisterList<LIST>;
+
+    static constexpr tLinesOf kReportLines[] = {
+        {kA, {.setFieldFirst = 120, .getFieldUndefined = 150, .maskFor = 90}},
+        {LINES_KEY, {.setFieldFirst = 220}},
+    };
 };
+#if !defined(BREAK_reportLinesTableNotNamed)
+} // namespace
+template <>
+struct tTableOf<tSmallTable::kInfo> {
+    using type = tSmallTable;
+};
+namespace {
+#endif
 class tSmall final : public tRegisterMap<tSmallTable> {
 public:
     using tRegisterMap::tRegisterMap;
