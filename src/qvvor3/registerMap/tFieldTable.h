@@ -46,12 +46,6 @@ constexpr void require(bool holds, void (*failure)())
 
 } // namespace nTableCheck
 
-// The mask and shift tables of one register class, derived from its row and
-// field list while the compiler reads the map, with the checks that the list
-// can be held to: every field fits the register, no bits field is empty, no
-// two fields share a bit unless the row says so, every number below the last
-// is declared once.
-
 // The unsigned type of a register's soft copy.
 template <uint32_t kWidth>
 using tRegisterValue = std::conditional_t<
@@ -70,6 +64,11 @@ constexpr tValue maskedMerge(tValue base, tValue mask, tValue bits)
     return static_cast<tValue>((base & ~mask) | (bits & mask));
 }
 
+// The mask and shift tables of one register class, derived from its row and
+// field list while the compiler reads the map, with the checks that the list
+// can be held to: every field fits the register, no bits field is empty, no
+// two fields share a bit unless the row says so, every number below the last
+// is declared once.
 template <tRegisterRow kRow, tFieldSpec... kSpecs>
 class tFieldTable {
 public:
@@ -218,7 +217,6 @@ constexpr uint32_t offsetForLine(const tReportLines& lines)
 // A field handle names one field of one register of a map in 32 bits: the
 // register id in bits 0-24, field bits 0-4 in bits 27-31, field bit 5 in bit
 // 26 and field bit 6 in bit 25. Field numbers run from 0 to 127.
-
 struct tFieldHandle {
     static constexpr uint32_t kIdMask = 0x1FFFFFF;
 
@@ -236,7 +234,6 @@ struct tFieldHandle {
 // The record of one register class's field tables, as the map's per-id table
 // lists them. Masks are widened to 64 bits so one record type serves every
 // register width.
-
 struct tFieldDescriptor {
     uint64_t (*maskFor)(uint32_t field, nQVTRAW100::tStatus2* status);
     uint32_t (*offsetFor)(uint32_t field, nQVTRAW100::tStatus2* status);

@@ -14,7 +14,6 @@ namespace nQVVOR3100 {
 // An operation does nothing when it is given a status that already holds an
 // error, and reports with the component of the module, the map's source name
 // and a line.
-
 inline bool holdsError(const nQVTRAW100::tStatus2* status) { return status != nullptr && status->code < 0; }
 
 inline void reportCode(nQVTRAW100::tStatus2* status, int32_t code, const char* source, uint32_t line)
@@ -61,7 +60,6 @@ struct tMapInfo {
 // register by address (nothing, or all ones, when the status holds an error);
 // `busWrite` and `busRead` are the bare accesses of register objects, which
 // test the status themselves.
-
 template <class tValue>
 struct tDirectIO {
     static void busWrite(iVOR3BusAccessor* accessor, uint32_t address, tValue value, nQVTRAW100::tStatus2* status)

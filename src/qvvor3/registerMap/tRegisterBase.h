@@ -16,7 +16,6 @@ namespace nQVVOR3100 {
 // The lock of one register array: its group id, the platform lock object and
 // the array's first element. Nothing in the system acquires it; a caller that
 // wants to hold an array across several operations uses the map's lockAll.
-
 template <class tRegister>
 struct tRegisterGroupLock {
     uint32_t groupId = 0;          // 1 to the map's group count once initialised
@@ -31,7 +30,6 @@ void closeRegisterGroupLockObject(iSync* lockObject);
 
 // Selects register groups for a map's lockAll and unlockAll: one flag per
 // group id, entry 0 belonging to no group.
-
 template <uint32_t kGroupCount>
 class tRegisterGroupSet {
 public:
@@ -52,10 +50,6 @@ public:
 
     uint32_t flag[kGroupCount + 1] = {};
 };
-
-// The abstract base of every register class of one map (the map's tRegister):
-// the operations a caller may try on any register, each refusing by default.
-// A register class overrides what its access kind allows.
 
 template <const tMapInfo& kInfo>
 class tRegisterBase;
@@ -79,6 +73,9 @@ protected:
     virtual ~tGroupLockSlot() = default;
 };
 
+// The abstract base of every register class of one map (the map's tRegister):
+// the operations a caller may try on any register, each refusing by default.
+// A register class overrides what its access kind allows.
 template <const tMapInfo& kInfoRef>
 class tRegisterBase : public tGroupLockSlot<kInfoRef> {
 public:

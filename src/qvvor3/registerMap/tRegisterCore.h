@@ -420,7 +420,6 @@ using tRegElementCore = tRegisterCore<tBase, kRow, true, kFields...>;
 // operations and no entry in the map's registerById. The map's own code moves
 // it with the accessor's operations; the map's reset takes the soft-copy reset
 // step of the full registers. `kHasSoftCopy` false leaves only the owner.
-
 template <class tBase, tRegisterRow kRow, bool kHasSoftCopy = true>
 class tRegPlain : public std::conditional_t<kHasSoftCopy, tSoftCopy<kRow>, tNoSoftCopy> {
     friend class tSoftCopy<kRow>;

@@ -15,7 +15,6 @@ namespace nQVVOR3100 {
 // stride, one class for every element, one group lock.
 //
 //   tRegArray<tKOL_OutputSelectRegister_t, arrayRow(41, 16, 0xBA, 1, 1)>
-
 template <class tElement, tArrayRow kArray>
 class tRegArray {
 public:
@@ -36,7 +35,6 @@ public:
 // the whole table together: ids run 0 to N-1 in list order, every register
 // and array fits the block and is aligned to its width, no two registers
 // share a byte unless both rows say so, each array has its own group id.
-
 template <class... tEntries>
 struct tRegisterList {};
 

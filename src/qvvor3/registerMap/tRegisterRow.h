@@ -22,7 +22,6 @@ namespace nQVVOR3100 {
 // from writeFieldFirst, by 9 right after field 0. The undefined-field lines,
 // when left at kByRule, are 8 (setField) and 6 (writeField) after the last
 // check line, and offsetFor is 12 after maskFor.
-
 struct tReportLines {
     static constexpr uint32_t kByRule = 0xFFFFFFFF;
 
@@ -183,7 +182,6 @@ consteval tArrayRow arrayRow(uint32_t firstId, uint32_t count, uint32_t base, ui
 //   noBits(7)              field 7 has no bits (refused with -50003)
 //   bitRun(3, 8, 4)        fields 3 to 8 are bits 4 to 9, one bit each
 //   fieldRun(1, 16, 0, 2)  fields 1 to 16 are two bits each from bit 0
-
 struct tFieldSpec {
     uint32_t firstField;
     uint32_t lastField;
