@@ -5,13 +5,13 @@
 // the map is reached only through its interface.
 
 #include "qvvor3/tInTimer.h"
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
 struct tGenericTimerTable {
     // The block's own registers end at 0x0B; the timing engine's end the block.
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tGenericTimer", .registerCount = 2, .blockSize = 0x10 + 0x3A};
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tGenericTimer", .blockSize = 0x10 + 0x3A};
     using tRegister = tRegisterBase<kInfo>;
     using tEmbeddedTimer = tInTimer;
     static constexpr uint32_t kEmbeddedTimerBase = 0x10;

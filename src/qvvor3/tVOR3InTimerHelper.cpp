@@ -1,7 +1,6 @@
 #include "qvvor3/tVOR3InTimerHelper.h"
 
 #include "qvtraw/statusCodes.h"
-#include "qvvor3/registerMapStatus.h"
 #include "qvvor3/setSoftCopyBits.h"
 #include "qvvor3/tHardwarePollingTimer.h"
 

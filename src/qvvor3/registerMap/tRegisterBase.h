@@ -1,15 +1,55 @@
 #pragma once
-// The abstract base of every register class of one map (the map's tRegister):
-// the operations a caller may try on any register, each refusing by default.
-// A register class overrides what its access kind allows.
+// What every register of a map shares: the abstract register base with its
+// refusing defaults, the group lock of a register array and the group set of
+// lockAll and unlockAll.
 
-#include "qvvor3/registerMapStatus.h"
-#include "qvvor3/tMapInfo.h"
-#include "qvvor3/tRegisterGroupLock.h"
+#include "qvvor3/registerMap/tMapInfo.h"
+
+#include "platformLayer/iSync.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <type_traits>
 
 namespace nQVVOR3100 {
+
+// The lock of one register array: its group id, the platform lock object and
+// the array's first element. Nothing in the system acquires it; a caller that
+// wants to hold an array across several operations uses the map's lockAll.
+template <class tRegister>
+struct tRegisterGroupLock {
+    uint32_t groupId = 0;          // 1 to the map's group count once initialised
+    iSync* lockObject = nullptr;   // null when the platform could not open it
+    tRegister* firstElement = nullptr;
+};
+
+// A plain lock ({1, 0, 0, 0, 0}); no error cell, so a failure is not reported
+// and leaves the lock object null.
+iSync* openRegisterGroupLockObject();
+void closeRegisterGroupLockObject(iSync* lockObject);
+
+// Selects register groups for a map's lockAll and unlockAll: one flag per
+// group id, entry 0 belonging to no group.
+template <uint32_t kGroupCount>
+class tRegisterGroupSet {
+public:
+    tRegisterGroupSet() = default;
+
+    // A list of group ids ended by 0: tRegisterGroupSet(1, 3, 0). An id beyond
+    // the map's groups selects nothing rather than writing past the flags.
+    template <class... tIds>
+    explicit tRegisterGroupSet(uint32_t group, tIds... more)
+    {
+        for (uint32_t id : {group, static_cast<uint32_t>(more)...}) {
+            if (id == 0) break;
+            if (id <= kGroupCount) flag[id] = 1;
+        }
+    }
+
+    bool selects(uint32_t group) const { return group <= kGroupCount && flag[group] != 0; }
+
+    uint32_t flag[kGroupCount + 1] = {};
+};
 
 template <const tMapInfo& kInfo>
 class tRegisterBase;
@@ -18,7 +58,7 @@ class tMapState;
 
 // Registers of maps with register arrays can name their group lock; those of
 // maps without arrays have no such operation.
-template <const tMapInfo& kInfo, bool kGrouped = (kInfo.groupCount > 0)>
+template <const tMapInfo& kInfo, bool kGrouped = kInfo.registerArrays>
 class tGroupLockSlot {
 protected:
     ~tGroupLockSlot() = default;
@@ -33,6 +73,9 @@ protected:
     virtual ~tGroupLockSlot() = default;
 };
 
+// The abstract base of every register class of one map (the map's tRegister):
+// the operations a caller may try on any register, each refusing by default.
+// A register class overrides what its access kind allows.
 template <const tMapInfo& kInfoRef>
 class tRegisterBase : public tGroupLockSlot<kInfoRef> {
 public:
@@ -48,7 +91,14 @@ public:
     virtual ~tRegisterBase() = default;
 
     virtual void flush(nQVTRAW100::tStatus2* status, bool /*force*/) { refuse(status, kNotWritable, kFlushLine); }
-    virtual void refresh(nQVTRAW100::tStatus2* status) { refuse(status, kNotReadable, kRefreshLine); }
+    // What refresh answers: the value it read, for the maps that say so.
+    using tRefreshed = std::conditional_t<kInfoRef.refreshAnswersValue, uint32_t, void>;
+
+    virtual tRefreshed refresh(nQVTRAW100::tStatus2* status)
+    {
+        refuse(status, kNotReadable, kRefreshLine);
+        if constexpr (kInfoRef.refreshAnswersValue) return 0xFFFFFFFF;
+    }
     virtual void setField(uint32_t /*field*/, uint32_t /*value*/, nQVTRAW100::tStatus2* status)
     {
         refuse(status, kNotWritable, kSetFieldLine);

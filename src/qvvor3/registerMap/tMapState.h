@@ -1,13 +1,12 @@
 #pragma once
 // The run-time state every register map holds besides its register objects:
 // the accessor it was given, the block base (non-zero only for an embedded
-// timing engine), one dirty flag per register id and the register of each id.
-// Register objects reach the bus and their dirty flags through it.
+// timing engine) and one dirty flag per register id. Register objects reach
+// the bus and their dirty flags through it. The flags themselves are the
+// map's, sized by its register list.
 
-#include "qvvor3/iVOR3BusAccessor.h"
-#include "qvvor3/registerMapStatus.h"
-#include "qvvor3/tMapInfo.h"
-#include "qvvor3/tRegisterBase.h"
+#include "qvvor3/registerMap/tFieldTable.h"
+#include "qvvor3/registerMap/tRegisterBase.h"
 
 #include <cstdint>
 
@@ -17,9 +16,7 @@ template <const tMapInfo& kInfo>
 class tMapState {
 public:
     using tRegister = tRegisterBase<kInfo>;
-    static constexpr uint32_t kRegisterCount = kInfo.registerCount;
-    // A field handle carries the field number above bit 24; an id is the rest.
-    static constexpr uint32_t kIdMask = 0x1FFFFFF;
+    static constexpr uint32_t kIdMask = tFieldHandle::kIdMask;
 
     tMapState(const tMapState&) = delete;
     tMapState& operator=(const tMapState&) = delete;
@@ -46,29 +43,29 @@ public:
     // write a direct register themselves.
     iVOR3BusAccessor* getBusAccessor() const { return accessor_; }
 
-    // The register object of each id; null for an id without register class.
-    tRegister* registerById[kRegisterCount] = {};
-
     // --- the path of the register objects (no checks: their ids are known) ---
     iVOR3BusAccessor* accessor() const { return accessor_; }
     // The bus offset of a register: block base + offset, summed at each access.
     uint32_t busAddress(uint32_t offset) const { return blockBase_ + offset; }
-    uint8_t& dirtyFlag(uint32_t id) { return dirty_[id]; }
+    uint8_t& dirtyFlag(uint32_t id) { return dirty_[id & kIdMask]; }
     // An array element's stored id is checked before it is used.
     bool isKnownId(uint32_t id, nQVTRAW100::tStatus2* status, uint32_t line) const
     {
-        if ((id & kIdMask) <= kRegisterCount - 1) return true;
+        if ((id & kIdMask) < registerCount_) return true;
         reportCode(status, kBadIdOrField, kInfo.source, line);
         return false;
     }
 
 protected:
-    tMapState() = default;
+    tMapState(uint8_t* dirtyFlags, uint32_t registerCount) : dirty_(dirtyFlags), registerCount_(registerCount) {}
     ~tMapState() = default;
 
     iVOR3BusAccessor* accessor_ = nullptr;
     uint32_t blockBase_ = 0;
-    uint8_t dirty_[kRegisterCount] = {};
+
+private:
+    uint8_t* dirty_;
+    uint32_t registerCount_;
 };
 
 } // namespace nQVVOR3100

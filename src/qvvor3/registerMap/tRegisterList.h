@@ -1,15 +1,9 @@
 #pragma once
-// The register list of a map, in tId order: single register classes, plain
-// registers and arrays (tRegArray). From it come the per-id tables
-// (kAddressById, kWidthById, kFieldDescriptorById) and the checks that hold
-// the whole table together: ids run 0 to N-1 in list order, every register
-// and array fits the block and is aligned to its width, no two registers
-// share a byte unless both rows say so, each array has its own group id.
+// The register list of a map and its register arrays, with the per-id tables
+// and the checks that need the whole table.
 
-#include "qvvor3/tCompileTimeCheck.h"
-#include "qvvor3/tFieldDescriptor.h"
-#include "qvvor3/tRegArray.h"
-#include "qvvor3/tRegisterRow.h"
+#include "qvvor3/registerMap/tFieldTable.h"
+#include "qvvor3/registerMap/tMapInfo.h"
 
 #include <array>
 #include <cstdint>
@@ -17,6 +11,30 @@
 
 namespace nQVVOR3100 {
 
+// A register array: consecutive register ids, addresses base + index x
+// stride, one class for every element, one group lock.
+//
+//   tRegArray<tKOL_OutputSelectRegister_t, arrayRow(41, 16, 0xBA, 1, 1)>
+template <class tElement, tArrayRow kArray>
+class tRegArray {
+public:
+    using tElementClass = tElement;
+    static constexpr tArrayRow kArrayRow = kArray;
+
+    static_assert(tElement::kElement, "an array holds element classes (tRegElement)");
+
+    tElement& operator[](uint32_t index) { return elements_[index]; }
+    const tElement& operator[](uint32_t index) const { return elements_[index]; }
+
+    tElement elements_[kArray.count == 0 ? 1 : kArray.count];
+};
+
+// The register list of a map, in tId order: single register classes, plain
+// registers and arrays (tRegArray). From it come the per-id tables
+// (kAddressById, kWidthById, kFieldDescriptorById) and the checks that hold
+// the whole table together: ids run 0 to N-1 in list order, every register
+// and array fits the block and is aligned to its width, no two registers
+// share a byte unless both rows say so, each array has its own group id.
 template <class... tEntries>
 struct tRegisterList {};
 
@@ -75,6 +93,8 @@ struct tListTables<tRegisterList<tEntries...>> {
         std::array<const tFieldDescriptor*, kRegisterCount> descriptor{};
         std::array<bool, kRegisterCount> shared{};
         std::array<bool, kRegisterCount> unaligned{};
+        // A register's own id or an array's first: what a report-line table may name.
+        std::array<bool, kRegisterCount> linesKey{};
     };
 
     static consteval tById build()
@@ -92,6 +112,7 @@ struct tListTables<tRegisterList<tEntries...>> {
                 t.descriptor[nextId + i] = tInfo::descriptor();
                 t.shared[nextId + i] = tInfo::kShared;
                 t.unaligned[nextId + i] = tInfo::kRow.unalignedOffset;
+                t.linesKey[nextId + i] = i == 0 && tInfo::kHasRegisterClass;
             }
             nextId += tInfo::kCount;
         };
@@ -102,11 +123,10 @@ struct tListTables<tRegisterList<tEntries...>> {
     static constexpr tById kById = build();
 
     // The checks that need the whole table and the size of the block.
-    static consteval bool check(uint32_t blockSize, uint32_t declaredCount, uint32_t declaredGroups)
+    static consteval bool check(uint32_t blockSize, bool declaresArrays)
     {
         using namespace nTableCheck;
-        require(kRegisterCount == declaredCount, registerCountDiffersFromMapInfo);
-        require(kGroupCount == declaredGroups, groupCountDiffersFromMapInfo);
+        require((kGroupCount > 0) == declaresArrays, registerArraysFlagDiffersFromList);
         for (uint32_t id = 0; id < kRegisterCount; ++id) {
             const uint64_t start = kById.address[id];
             const uint32_t bytes = kById.width[id] / 8;
@@ -133,5 +153,50 @@ struct tListTables<tRegisterList<tEntries...>> {
         return true;
     }
 };
+
+// The table struct of a map, named right after it for its report-line table:
+//   template <> struct tTableOf<tFooTable::kInfo> { using type = tFooTable; };
+template <const tMapInfo& kInfo>
+struct tTableOf;
+
+// The first register id of the first array whose elements are of class tCore
+// (or derive from it).
+template <class tCore, class... tEntries>
+consteval uint32_t arrayKeyOf(tRegisterList<tEntries...>*)
+{
+    uint32_t key = 0xFFFFFFFF;
+    auto visit = [&]<class tEntry>(std::type_identity<tEntry>) {
+        if constexpr (tListEntry<tEntry>::kIsArray) {
+            if (key == 0xFFFFFFFF && std::is_base_of_v<tCore, typename tEntry::tElementClass>) {
+                key = tListEntry<tEntry>::kFirstId;
+            }
+        }
+    };
+    (visit(std::type_identity<tEntries>{}), ...);
+    return key;
+}
+
+// The lines of a register class in its map's report-line table: by its row's
+// id, or for an element class by the first id of its array; none when the
+// table does not list it.
+template <const tMapInfo& kInfo, class tCore, uint32_t kSingleId, bool kIsElement>
+consteval tReportLines reportLinesOf()
+{
+    if constexpr (!requires { typename tTableOf<kInfo>::type; }) {
+        return tReportLines{};
+    } else {
+        using tTable = typename tTableOf<kInfo>::type;
+        if constexpr (!requires { tTable::kReportLines; }) {
+            return tReportLines{};
+        } else {
+            uint32_t key = kSingleId;
+            if constexpr (kIsElement) key = arrayKeyOf<tCore>(static_cast<typename tTable::tRegisters*>(nullptr));
+            for (const tLinesOf& entry : tTable::kReportLines) {
+                if (entry.id == key) return entry.lines;
+            }
+            return tReportLines{};
+        }
+    }
+}
 
 } // namespace nQVVOR3100

@@ -1,4 +1,16 @@
 #pragma once
+// The register classes of a map: the full register made from a row and its
+// field list, and the plain register built on the same soft-copy steps.
+
+#include "qvvor3/registerMap/tFieldTable.h"
+#include "qvvor3/registerMap/tMapState.h"
+#include "qvvor3/registerMap/tRegisterList.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace nQVVOR3100 {
+
 // One register class, made from its row and field list: the register
 // operations of every access kind, written once. A map names its registers
 //
@@ -13,19 +25,6 @@
 // (-50003), the value's width (-50005); only then does it change the soft
 // copy, the dirty flag or the bus. A refusal changes nothing.
 
-#include "qvvor3/tDirectIO.h"
-#include "qvvor3/tFieldDescriptor.h"
-#include "qvvor3/tFieldTable.h"
-#include "qvvor3/tMapState.h"
-#include "qvvor3/tRegisterBase.h"
-#include "qvvor3/tRegisterGroupLock.h"
-#include "qvvor3/tRegisterRow.h"
-
-#include <cstdint>
-#include <type_traits>
-
-namespace nQVVOR3100 {
-
 // Where a register lives: a single register knows its address and id from
 // its row; an array element holds them, with its group lock.
 template <class tBase, bool kIsElement>
@@ -39,7 +38,7 @@ protected:
 
 template <class tBase>
 class tRegPlacement<tBase, true> : public tBase {
-    static_assert(tBase::kInfo.groupCount > 0, "array elements belong to maps with register groups");
+    static_assert(tBase::kInfo.registerArrays, "array elements belong to maps with register groups");
 
 public:
     using tState = typename tBase::tState;
@@ -56,9 +55,44 @@ protected:
 
 struct tNoSoftCopy {};
 
+// The soft copy of a shadowed register and the two steps both register kinds
+// take with it: a store that marks the register dirty only on a change (a
+// repeated value costs no bus write), and the reset (a read-only soft copy
+// becomes 0; a writable one takes its reset value through the register's own
+// setRegister and is marked dirty).
+template <tRegisterRow kRow>
+class tSoftCopy {
+public:
+    using tValue = tRegisterValue<kRow.width>;
+
+protected:
+    template <class tState>
+    void store(tValue value, tState* owner, uint32_t id)
+    {
+        if (value == softCopy_) return;
+        softCopy_ = value;
+        owner->dirtyFlag(id) = 1;
+    }
+
+    template <class tReg>
+    static void resetSoftCopy(tReg& reg, nQVTRAW100::tStatus2* status)
+    {
+        if constexpr (!isWritableAccess(kRow.access)) {
+            reg.softCopy_ = 0;
+        } else {
+            if constexpr (kRow.hasResetValue) reg.setRegister(static_cast<tValue>(kRow.resetValue), status);
+            reg.owner()->markDirty(reg.id(), status);
+        }
+    }
+
+    tValue softCopy_{};
+};
+
 template <class tBase, tRegisterRow kRow, bool kIsElement, tFieldSpec... kFields>
-class tRegisterCore : public tRegPlacement<tBase, kIsElement> {
+class tRegisterCore : public tRegPlacement<tBase, kIsElement>,
+                      public std::conditional_t<isShadowed(kRow.access), tSoftCopy<kRow>, tNoSoftCopy> {
     using tPlacement = tRegPlacement<tBase, kIsElement>;
+    friend class tSoftCopy<kRow>;
 
 public:
     using tFields = tFieldTable<kRow, kFields...>;
@@ -74,6 +108,11 @@ public:
     static constexpr uint32_t kAllOnes32 = 0xFFFFFFFF;
     // What the field getters answer for a refused field: all ones of the width.
     static constexpr uint32_t kRefusedFieldValue = static_cast<uint32_t>(kAllOnes);
+    // What maskFor answers: the mask of the register width, or for the maps
+    // that say so a 32-bit value, all ones on a refusal whatever the width.
+    using tMask = std::conditional_t<tBase::kInfo.maskForAnswers32BitOnes && sizeof(tValue) <= 4, uint32_t, tValue>;
+    static constexpr tMask kRefusedMask = static_cast<tMask>(~tMask{0});
+    using tRefreshed = typename tBase::tRefreshed;
 
     static_assert(kRow.hasResetValue == false || kShadowed, "a direct register has no soft copy to reset");
     static_assert(kRow.hasResetValue == false || kWritable, "a read-only register resets to 0");
@@ -94,12 +133,12 @@ public:
     }
 
     // --- static field tables ---
-    static tValue maskFor(uint32_t field, nQVTRAW100::tStatus2* status)
+    static tMask maskFor(uint32_t field, nQVTRAW100::tStatus2* status)
     {
-        if (holdsError(status)) return kAllOnes;
+        if (holdsError(status)) return kRefusedMask;
         if (field >= tFields::kCount) {
-            tBase::report(status, kBadIdOrField, kRow.lines.maskFor);
-            return kAllOnes;
+            tBase::report(status, kBadIdOrField, lines().maskFor);
+            return kRefusedMask;
         }
         return tFields::mask(field);
     }
@@ -107,7 +146,7 @@ public:
     {
         if (holdsError(status)) return kAllOnes32;
         if (field >= tFields::kCount) {
-            tBase::report(status, kBadIdOrField, offsetForLine());
+            tBase::report(status, kBadIdOrField, offsetForLine(lines()));
             return kAllOnes32;
         }
         return tFields::shift(field);
@@ -117,7 +156,7 @@ public:
     tValue getRegister() const
         requires kShadowed
     {
-        return softCopy_;
+        return this->softCopy_;
     }
 
     void setRegister(tValue value, nQVTRAW100::tStatus2* status)
@@ -134,8 +173,7 @@ public:
         requires(kShadowed && kWritable && tFields::isDefined(kField))
     {
         if (holdsError(status) || !canAct(status, tBase::kInfo.lines.markDirty)) return;
-        const tValue mask = tFields::mask(kField);
-        store(static_cast<tValue>((softCopy_ & ~mask) | ((static_cast<tValue>(value) << tFields::shift(kField)) & mask)));
+        store(tFields::merged(this->softCopy_, kField, value));
     }
 
     // --- direct access ---
@@ -159,27 +197,30 @@ public:
     {
         if constexpr (kShadowed && kWritable) {
             if (holdsError(status) || !canAct(status, tBase::kInfo.lines.isDirty)) return;
-            uint8_t& dirty = this->owner_->dirtyFlag(id() & tState::kIdMask);
+            uint8_t& dirty = this->owner_->dirtyFlag(id());
             if (!force && dirty == 0) return;
-            busWrite(softCopy_, status);
-            if constexpr (kRow.commandBits != 0) softCopy_ = static_cast<tValue>(softCopy_ & ~kRow.commandBits);
+            busWrite(this->softCopy_, status);
+            if constexpr (kRow.commandBits != 0) this->softCopy_ = static_cast<tValue>(this->softCopy_ & ~kRow.commandBits);
             if (!holdsError(status)) dirty = 0;
         } else {
             tBase::flush(status, force);
         }
     }
 
-    void refresh(nQVTRAW100::tStatus2* status) override
+    tRefreshed refresh(nQVTRAW100::tStatus2* status) override
     {
         if constexpr (kShadowed && kReadable) {
             if (holdsError(status)) {
-                softCopy_ = kAllOnes;
-                return;
+                this->softCopy_ = kAllOnes;
+            } else if (canAct(status, tBase::kInfo.lines.markDirty)) {
+                this->softCopy_ = busRead(status);
+            } else {
+                if constexpr (!std::is_void_v<tRefreshed>) return kAllOnes;
+                else return;
             }
-            if (!canAct(status, tBase::kInfo.lines.markDirty)) return;
-            softCopy_ = busRead(status);
+            if constexpr (!std::is_void_v<tRefreshed>) return this->softCopy_;
         } else {
-            tBase::refresh(status);
+            return tBase::refresh(status);
         }
     }
 
@@ -187,10 +228,11 @@ public:
     {
         if constexpr (kShadowed) {
             if (holdsError(status) || !canAct(status, tBase::kInfo.lines.markDirty)) return;
-            if (!acceptsField(field, value, status, setFieldCheckLine(field), setFieldUndefinedLine())) return;
-            const tValue merged = mergedInto(softCopy_, field, value);
+            if (!acceptsField(field, value, status, setFieldCheckLine<tFields>(lines(), field),
+                              setFieldUndefinedLine<tFields>(lines()))) return;
+            const tValue merged = mergedInto(this->softCopy_, field, value);
             if constexpr (kWritable) store(merged);
-            else softCopy_ = merged;   // a read-only soft copy changes, nothing becomes dirty
+            else this->softCopy_ = merged;   // a read-only soft copy changes, nothing becomes dirty
         } else {
             tBase::setField(field, value, status);
         }
@@ -200,15 +242,16 @@ public:
     {
         if constexpr (kWritable) {
             if (holdsError(status) || !canAct(status, tBase::kInfo.lines.markDirty)) return;
-            if (!acceptsField(field, value, status, writeFieldCheckLine(field), writeFieldUndefinedLine())) return;
+            if (!acceptsField(field, value, status, writeFieldCheckLine<tFields>(lines(), field),
+                              writeFieldUndefinedLine<tFields>(lines()))) return;
             if constexpr (kShadowed) {
                 if (field == 0) {
                     const tValue whole = static_cast<tValue>(value);
-                    const bool changed = whole != softCopy_;
-                    softCopy_ = whole;
+                    const bool changed = whole != this->softCopy_;
+                    this->softCopy_ = whole;
                     flush(status, force || changed);
                 } else {
-                    store(mergedInto(softCopy_, field, value));
+                    store(mergedInto(this->softCopy_, field, value));
                     flush(status, force);
                 }
             } else {
@@ -225,10 +268,10 @@ public:
         if constexpr (kShadowed) {
             if (holdsError(status)) return kAllOnes32;
             if (!tFields::isDefined(field)) {
-                tBase::report(status, kBadIdOrField, kRow.lines.getFieldUndefined);
+                tBase::report(status, kBadIdOrField, lines().getFieldUndefined);
                 return kRefusedFieldValue;
             }
-            return fieldOf(softCopy_, field);
+            return fieldOf(this->softCopy_, field);
         } else {
             return tBase::getField(field, status);
         }
@@ -239,7 +282,7 @@ public:
         if constexpr (kShadowed || kReadable) {
             if (holdsError(status)) return kAllOnes32;
             if (!tFields::isDefined(field)) {
-                tBase::report(status, kBadIdOrField, kRow.lines.readFieldUndefined);
+                tBase::report(status, kBadIdOrField, lines().readFieldUndefined);
                 return kRefusedFieldValue;
             }
             if constexpr (!kShadowed) {
@@ -250,7 +293,7 @@ public:
                     if (!canAct(status, tBase::kInfo.lines.markDirty)) return kRefusedFieldValue;
                     refresh(status);
                 }
-                return fieldOf(softCopy_, field);   // a write-only register answers from its soft copy
+                return fieldOf(this->softCopy_, field);   // a write-only register answers from its soft copy
             }
         } else {
             return tBase::readField(field, status);
@@ -272,35 +315,28 @@ public:
     }
 
     // One step of the map's reset; the map tests the status before each.
-    void resetStep(bool readBack, nQVTRAW100::tStatus2* status)
+    void resetStep([[maybe_unused]] bool readBack, nQVTRAW100::tStatus2* status)
     {
-        if constexpr (kShadowed && !kWritable) {
-            softCopy_ = 0;
-        } else if constexpr (kShadowed) {
-            if constexpr (kReadable) {
+        if constexpr (kShadowed) {
+            if constexpr (kReadable && kWritable) {
                 if (readBack) {
                     refresh(status);
                     this->owner_->markDirty(id(), status);
                     return;
                 }
             }
-            if constexpr (kRow.hasResetValue) setRegister(static_cast<tValue>(kRow.resetValue), status);
-            this->owner_->markDirty(id(), status);
+            tSoftCopy<kRow>::resetSoftCopy(*this, status);
         }
     }
+
+    tState* owner() const { return this->owner_; }
 
 protected:
     tRegisterCore() = default;
     ~tRegisterCore() override = default;
 
 private:
-    // Dirty only on a change: a repeated value costs no bus write.
-    void store(tValue value)
-    {
-        if (value == softCopy_) return;
-        softCopy_ = value;
-        this->owner_->dirtyFlag(id() & tState::kIdMask) = 1;
-    }
+    void store(tValue value) { tSoftCopy<kRow>::store(value, this->owner_, id()); }
 
     // A register of a map that was never bound to an accessor (a timing
     // engine whose outer map did not initialise it), or an array element
@@ -332,8 +368,7 @@ private:
     static tValue mergedInto(tValue base, uint32_t field, uint32_t value)
     {
         if (field == 0) return static_cast<tValue>(value);
-        const tValue mask = tFields::mask(field);
-        return static_cast<tValue>((base & ~mask) | ((static_cast<tValue>(value) << tFields::shift(field)) & mask));
+        return tFields::merged(base, field, value);
     }
 
     static uint32_t fieldOf(tValue value, uint32_t field)
@@ -353,47 +388,9 @@ private:
 
     static uint64_t wideMaskFor(uint32_t field, nQVTRAW100::tStatus2* status) { return maskFor(field, status); }
 
-    // --- report lines (0 where the map's table gives none) ---
-    static constexpr int32_t ordinalOf(uint32_t field) { return tFields::kTables.checkOrdinal[field]; }
-    static constexpr bool fieldZeroChecked() { return ordinalOf(0) == 0; }
-    static constexpr uint32_t lastCheckedField()
-    {
-        uint32_t last = 0;
-        for (uint32_t f = 0; f < tFields::kCount; ++f) {
-            if (ordinalOf(f) >= 0) last = f;
-        }
-        return last;
-    }
-    static constexpr uint32_t setFieldCheckLine(uint32_t field)
-    {
-        if (kRow.lines.setFieldFirst == 0 || field >= tFields::kCount || ordinalOf(field) < 0) return 0;
-        return kRow.lines.setFieldFirst + 10 * static_cast<uint32_t>(ordinalOf(field));
-    }
-    static constexpr uint32_t writeFieldCheckLine(uint32_t field)
-    {
-        if (kRow.lines.writeFieldFirst == 0 || field >= tFields::kCount || ordinalOf(field) < 0) return 0;
-        const uint32_t k = static_cast<uint32_t>(ordinalOf(field));
-        return kRow.lines.writeFieldFirst + 8 * k + (fieldZeroChecked() && k > 0 ? 1 : 0);
-    }
-    static constexpr uint32_t setFieldUndefinedLine()
-    {
-        if (kRow.lines.setFieldUndefined != tReportLines::kByRule) return kRow.lines.setFieldUndefined;
-        if (kRow.lines.setFieldFirst == 0 || tFields::kTables.checkedFields == 0) return 0;
-        return setFieldCheckLine(lastCheckedField()) + 8;
-    }
-    static constexpr uint32_t writeFieldUndefinedLine()
-    {
-        if (kRow.lines.writeFieldUndefined != tReportLines::kByRule) return kRow.lines.writeFieldUndefined;
-        if (kRow.lines.writeFieldFirst == 0 || tFields::kTables.checkedFields == 0) return 0;
-        return writeFieldCheckLine(lastCheckedField()) + 6;
-    }
-    static constexpr uint32_t offsetForLine()
-    {
-        if (kRow.lines.offsetFor != tReportLines::kByRule) return kRow.lines.offsetFor;
-        return kRow.lines.maskFor == 0 ? 0 : kRow.lines.maskFor + 12;
-    }
+    // The lines of this class in its map's report-line table.
+    static constexpr tReportLines lines() { return reportLinesOf<tBase::kInfo, tRegisterCore, kRow.id, kIsElement>(); }
 
-    [[no_unique_address]] std::conditional_t<kShadowed, tValue, tNoSoftCopy> softCopy_{};
 
 public:
     // This class's entry in the map's kFieldDescriptorById.
@@ -418,5 +415,50 @@ using tRegElement = tFinal<tRegisterCore<tBase, kRow, true, kFields...>>;
 
 template <class tBase, tRegisterRow kRow, tFieldSpec... kFields>
 using tRegElementCore = tRegisterCore<tBase, kRow, true, kFields...>;
+
+// A plain register: a soft copy and its owner, no register class, no virtual
+// operations and no entry in the map's registerById. The map's own code moves
+// it with the accessor's operations; the map's reset takes the soft-copy reset
+// step of the full registers. `kHasSoftCopy` false leaves only the owner.
+template <class tBase, tRegisterRow kRow, bool kHasSoftCopy = true>
+class tRegPlain : public std::conditional_t<kHasSoftCopy, tSoftCopy<kRow>, tNoSoftCopy> {
+    friend class tSoftCopy<kRow>;
+
+public:
+    using tValue = tRegisterValue<kRow.width>;
+    using tState = typename tBase::tState;
+    static constexpr tRegisterRow kRegisterRow = kRow;
+    static constexpr bool kWritable = isWritableAccess(kRow.access);
+
+    static_assert(isShadowed(kRow.access), "a plain register is described by a shadowed access kind");
+
+    tRegPlain() = default;
+    tRegPlain(const tRegPlain&) = delete;
+    tRegPlain& operator=(const tRegPlain&) = delete;
+
+    tValue getRegister() const
+        requires kHasSoftCopy
+    {
+        return this->softCopy_;
+    }
+    void setRegister(tValue value, nQVTRAW100::tStatus2* status)
+        requires(kHasSoftCopy && kWritable)
+    {
+        if (holdsError(status)) return;
+        this->store(value, owner_, kRow.id);
+    }
+    tState* owner() const { return owner_; }
+    static constexpr uint32_t id() { return kRow.id; }
+
+    void bindOwner(tState* owner) { owner_ = owner; }
+
+    void resetStep(bool /*readBack*/, nQVTRAW100::tStatus2* status)
+    {
+        if constexpr (kHasSoftCopy) tSoftCopy<kRow>::resetSoftCopy(*this, status);
+    }
+
+private:
+    tState* owner_ = nullptr;
+};
 
 } // namespace nQVVOR3100

@@ -1,4 +1,4 @@
-#include "qvvor3/tRegisterGroupLock.h"
+#include "qvvor3/registerMap/tRegisterBase.h"
 
 namespace nQVVOR3100 {
 

@@ -1,74 +1,7 @@
 #pragma once
-// The register-map shape, once for every block map.
-//
-// A map file is the hardware's register table and nothing else. It declares a
-// table struct and derives the map from tRegisterMap over it:
-//
-//   struct tFooTable {
-//       static constexpr tMapInfo kInfo{.source = "qvvor3/tFoo", .registerCount = 3, .blockSize = 0x10};
-//       using tRegister = tRegisterBase<kInfo>;
-//       enum tId : uint32_t { kFoo_Status_Register, kFoo_Mode_Register, kFoo_Irq_Register };
-//
-//       //                                          tId                    offset width access
-//       using tFoo_Status_Register = tReg<tRegister, row(kFoo_Status_Register, 0x00, 32, kShadowedReadOnly).sharesOffset(),
-//                                         bits(1, 0, 15)>;
-//       using tFoo_Mode_Register   = tReg<tRegister, row(kFoo_Mode_Register,   0x00, 32, kShadowedWriteOnly).sharesOffset().resetTo(0),
-//                                         bit(1, 0), noBits(2), bits(3, 4, 6)>;
-//       using tFoo_Irq_Register    = tReg<tRegister, row(kFoo_Irq_Register,    0x08, 16, kDirectWriteOnly),
-//                                         bitRun(1, 4, 0)>;
-//
-//       using tRegisters = tRegisterList<tFoo_Status_Register, tFoo_Mode_Register, tFoo_Irq_Register>;
-//   };
-//   class tFoo final : public tRegisterMap<tFooTable> { public: using tRegisterMap::tRegisterMap; };
-//
-// Rows: row(tId, offset, width, access) with the deviations the table names
-// appended (.resetTo(v), .clearsAfterWrite(bits), .sharesOffset(), .unaligned(),
-// .fieldsOverlap(), .fieldZeroRefused(), .reportsAt({...lines})). Fields: the
-// field lines of tFieldSpec.h, in the table's order; a number without bits is
-// written noBits(n). Arrays: an element class tRegElement<tRegister,
-// elementRow(width, access), fields...> and, in the list, tRegArray<element,
-// arrayRow(first id, count, base, stride, group)>; kInfo.groupCount counts
-// them. Plain registers: tRegPlain<tRegister, row(...)>. An embedded timing
-// engine: `using tEmbeddedTimer = tOutTimer; static constexpr uint32_t
-// kEmbeddedTimerBase = 0x34;` in the table. A timing engine itself says
-// `.embeddable = true` in kInfo. A map whose reset reads its read/write
-// registers back says `.readBackReset = true`; one whose lockAll takes a
-// further, unused argument says `.lockAllTakesSpareArgument = true`. Source
-// lines of the reports, where the table gives them: .reportsAt({...}) per
-// row, kInfo.lines for the map-level operations; every report names
-// kInfo.source. The map's .cpp holds
-// `template class tRegisterMap<tFooTable>;`, its header the matching
-// `extern template`, so the shared code is compiled once per map.
-//
-// Masks, shifts, the per-id tables, flush, refresh, the field operations and
-// every refusal (-50003, -50005, -50009, -50012) come from here and from
-// tRegisterCore.h; the compile-time checks of tFieldTable.h and tRegisterList.h
-// hold the table to itself. A register class with a typed field setter
-// derives from tRegCore (or tRegElementCore) and adds that one member.
-//
-// Users reach registers as map.reg<tFoo::tFoo_Mode_Register>() and array
-// elements as map.element<tElement>(i) (a constant index) or
-// map.elementAt<tElement>(i, status) (a computed one: -50003 beyond the array;
-// map.elementAt<tElement>(group, entriesPerGroup, slot, status) for arrays
-// laid out in groups).
-// Maps take no locks and never issue the posting read: a caller writing a
-// batch of registers ends it with getBusAccessor()->flush(status).
 
-#include "qvvor3/iVOR3BusAccessor.h"
-#include "qvvor3/registerMapStatus.h"
-#include "qvvor3/tCompileTimeCheck.h"
-#include "qvvor3/tFieldHandle.h"
-#include "qvvor3/tFieldSpec.h"
-#include "qvvor3/tMapInfo.h"
-#include "qvvor3/tMapState.h"
-#include "qvvor3/tRegArray.h"
-#include "qvvor3/tRegisterCore.h"
-#include "qvvor3/tRegPlain.h"
-#include "qvvor3/tRegisterBase.h"
-#include "qvvor3/tRegisterGroupLock.h"
-#include "qvvor3/tRegisterGroupSet.h"
-#include "qvvor3/tRegisterList.h"
-#include "qvvor3/tRegisterRow.h"
+#include "qvvor3/registerMap/tRegisterCore.h"
+#include "qvvor3/registerMap/tRegisterList.h"
 
 #include "platformLayer/ssHalt.h"
 
@@ -78,6 +11,73 @@
 #include <type_traits>
 
 namespace nQVVOR3100 {
+
+// The register-map shape, once for every block map.
+//
+// A map file is the hardware's register table and nothing else. It declares a
+// table struct and derives the map from tRegisterMap over it:
+//
+//   struct tFooTable {
+//       static constexpr tMapInfo kInfo{.source = "qvvor3/tFoo", .blockSize = 0x10};
+//       using tRegister = tRegisterBase<kInfo>;
+//       enum tId : uint32_t { kFoo_Status_Register, kFoo_Mode_Register, kFoo_Entry_0 };
+//
+//       //                                          tId                    offset width access
+//       using tFoo_Status_Register = tReg<tRegister, row(kFoo_Status_Register, 0x00, 32, kShadowedReadOnly).sharesOffset(),
+//                                         bits(1, 0, 15)>;
+//       using tFoo_Mode_Register   = tReg<tRegister, row(kFoo_Mode_Register,   0x00, 32, kShadowedWriteOnly).sharesOffset().resetTo(0),
+//                                         bit(1, 0), noBits(2), bits(3, 4, 6)>;
+//       using tFoo_Entry_t         = tRegElement<tRegister, elementRow(16, kShadowedWriteOnly), bitRun(1, 4, 0)>;
+//
+//       using tRegisters = tRegisterList<tFoo_Status_Register, tFoo_Mode_Register,
+//                                        tRegArray<tFoo_Entry_t, arrayRow(kFoo_Entry_0, 4, 0x08, 2, 1)>>;
+//
+//       static constexpr tLinesOf kReportLines[] = {
+//           {kFoo_Mode_Register, {.setFieldFirst = 120, .getFieldUndefined = 150, .maskFor = 90}},
+//       };
+//   };
+//   template <> struct tTableOf<tFooTable::kInfo> { using type = tFooTable; };   (with kReportLines)
+//   class tFoo final : public tRegisterMap<tFooTable> { public: using tRegisterMap::tRegisterMap; };
+//
+// Rows: row(tId, offset, width, access) with the deviations the table names
+// appended (.resetTo(v), .clearsAfterWrite(bits), .sharesOffset(), .unaligned(),
+// .fieldsOverlap(), .fieldZeroRefused()). Fields: the field lines of
+// tRegisterRow.h, in the table's order; a number without bits is written
+// noBits(n). Arrays: an element class tRegElement<tRegister,
+// elementRow(width, access), fields...> and, in the list, tRegArray<element,
+// arrayRow(first id, count, base, stride, group)>; arrays with identical
+// elements share one element class. kInfo.registerArrays says the list has
+// arrays; the number of registers and of groups comes from the list. Plain
+// registers: tRegPlain<tRegister, row(...)>. An embedded timing engine:
+// `using tEmbeddedTimer = tOutTimer; static constexpr uint32_t
+// kEmbeddedTimerBase = 0x34;` in the table. A timing engine itself says
+// `.embeddable = true` in kInfo. A map whose reset reads its read/write
+// registers back says `.readBackReset = true`; one whose lockAll takes a
+// further, unused argument says `.lockAllTakesSpareArgument = true`; one whose
+// refresh answers the value it read says `.refreshAnswersValue = true`; one
+// whose maskFor answers refusals with the 32-bit all ones says
+// `.maskForAnswers32BitOnes = true`. Source lines of the reports, where the
+// table gives them: kReportLines at the end of the table, keyed by register id
+// (an array by its first id), the lines that follow by rule derived in
+// tFieldTable.h; kInfo.lines for the map-level operations; every report names
+// kInfo.source. The map's .cpp holds `template class tRegisterMap<tFooTable>;`,
+// its header the matching `extern template`, so the shared code is compiled
+// once per map.
+//
+// Masks, shifts, the per-id tables, flush, refresh, the field operations and
+// every refusal (-50003, -50005, -50009, -50012) come from here and from
+// tRegisterCore.h; the compile-time checks of tFieldTable.h and tRegisterList.h
+// hold the table to itself. A register class with a typed field setter
+// derives from tRegCore (or tRegElementCore) and adds that one member.
+//
+// Users reach registers as map.reg<tFoo::tFoo_Mode_Register>() and array
+// elements by the array's first id: map.element<tFoo::kFoo_Entry_0>(i) (a
+// constant index) or map.elementAt<tFoo::kFoo_Entry_0>(i, status) (a computed
+// one: -50003 beyond the array; elementAt<...>(group, entriesPerGroup, slot,
+// status) for arrays laid out in groups). The element class names the array
+// too (element<tFoo::tFoo_Entry_t>(i)) while no other array shares it.
+// Maps take no locks and never issue the posting read: a caller writing a
+// batch of registers ends it with getBusAccessor()->flush(status).
 
 template <class tList>
 struct tRegisterStorage;
@@ -96,17 +96,25 @@ public:
     using tState = tMapState<tTable::kInfo>;
     using tRegister = tRegisterBase<tTable::kInfo>;
     using tRegisterGroupLock = nQVVOR3100::tRegisterGroupLock<tRegister>;
-    using tRegisterGroupSet = nQVVOR3100::tRegisterGroupSet<kInfo.groupCount>;
 
 private:
     using tList = typename tTable::tRegisters;
     using tTables = tListTables<tList>;
     using tStorage = typename tRegisterStorage<tList>::type;
     static constexpr bool kHasTimer = requires { typename tTable::tEmbeddedTimer; };
-    static constexpr uint32_t kCount = kInfo.registerCount;
-    static constexpr uint32_t kGroups = kInfo.groupCount;
 
-    static_assert(tTables::check(kInfo.blockSize, kInfo.registerCount, kInfo.groupCount));
+    static_assert(tTables::check(kInfo.blockSize, kInfo.registerArrays));
+
+public:
+    // Register ids run 0 to kRegisterCount - 1, array elements included; one
+    // group per register array.
+    static constexpr uint32_t kRegisterCount = tTables::kRegisterCount;
+    static constexpr uint32_t kGroupCount = tTables::kGroupCount;
+    using tRegisterGroupSet = nQVVOR3100::tRegisterGroupSet<kGroupCount>;
+
+private:
+    static constexpr uint32_t kCount = kRegisterCount;
+    static constexpr uint32_t kGroups = kGroupCount;
 
     static consteval auto timerSlotType()
     {
@@ -125,6 +133,26 @@ private:
     }
     static_assert(timerFits());
 
+    static consteval bool reportLinesHold()
+    {
+        using namespace nTableCheck;
+        if constexpr (requires { tTable::kReportLines; }) {
+            if constexpr (!requires { typename tTableOf<tTable::kInfo>::type; }) {
+                reportLinesTableNotNamed();
+            } else if constexpr (!std::is_same_v<typename tTableOf<tTable::kInfo>::type, tTable>) {
+                reportLinesTableNotNamed();
+            }
+            std::array<bool, tTables::kRegisterCount> named{};
+            for (const tLinesOf& entry : tTable::kReportLines) {
+                require(entry.id < tTables::kRegisterCount && tTables::kById.linesKey[entry.id] && !named[entry.id],
+                        reportLinesNameNoRegister);
+                named[entry.id] = true;
+            }
+        }
+        return true;
+    }
+    static_assert(reportLinesHold());
+
 public:
     // The per-id tables: offsets (for a timing engine, relative to its block
     // base), widths in bits, and each id's field descriptor.
@@ -134,7 +162,7 @@ public:
 
     // Builds the map over the block's accessor (not owned), then initialises
     // and resets it. No bus access.
-    tRegisterMap(iVOR3BusAccessor* accessor, nQVTRAW100::tStatus2* status)
+    tRegisterMap(iVOR3BusAccessor* accessor, nQVTRAW100::tStatus2* status) : tState(dirty_, kCount)
     {
         construct();
         this->accessor_ = accessor;
@@ -145,6 +173,7 @@ public:
     // initialisation binds it.
     tRegisterMap()
         requires(kInfo.embeddable)
+        : tState(dirty_, kCount)
     {
         construct();
     }
@@ -181,7 +210,7 @@ public:
             }
             ++id;
         });
-        for (uint32_t i = 0; i < kCount; ++i) this->dirty_[i] = 0;
+        for (uint32_t i = 0; i < kCount; ++i) dirty_[i] = 0;
         reset(status);
     }
 
@@ -254,6 +283,9 @@ public:
         return locks_[group - 1];
     }
 
+    // The register object of each id; null for an id without register class.
+    tRegister* registerById[kCount] = {};
+
     // --- reaching the register objects ---
     template <class tReg>
     tReg& reg()
@@ -261,32 +293,45 @@ public:
         return std::get<tReg>(registers_);
     }
 
+    // An array is named by the register id of its first element
+    // (element<tFoo::kFoo_Entry_0>(i)); the name of its element class serves
+    // too while that class belongs to one array only.
+    template <uint32_t kFirstId>
+    static constexpr uint32_t elementCount()
+    {
+        return std::tuple_element_t<arrayIndexOf<kFirstId>(), tStorage>::kArrayRow.count;
+    }
     template <class tElement>
     static constexpr uint32_t elementCount()
     {
-        return std::tuple_element_t<arrayIndexOf<tElement>(), tStorage>::kArrayRow.count;
+        return elementCount<firstIdOf<tElement>()>();
     }
 
     // An element by an index the caller knows to be inside the array; an
     // index beyond it halts, as a container index does.
+    template <uint32_t kFirstId>
+    auto& element(uint32_t index)
+    {
+        if (index >= elementCount<kFirstId>()) ssHalt();
+        return std::get<arrayIndexOf<kFirstId>()>(registers_)[index];
+    }
     template <class tElement>
     tElement& element(uint32_t index)
     {
-        if (index >= elementCount<tElement>()) ssHalt();
-        return std::get<arrayIndexOf<tElement>()>(registers_)[index];
+        return element<firstIdOf<tElement>()>(index);
     }
 
     // An element by a computed index (one that comes from the hardware): an
     // index beyond the array is refused with -50003 and answers null.
+    template <uint32_t kFirstId>
+    auto* elementAt(uint32_t index, nQVTRAW100::tStatus2* status)
+    {
+        return elementAt<kFirstId>(0, elementCount<kFirstId>(), index, status);
+    }
     template <class tElement>
     tElement* elementAt(uint32_t index, nQVTRAW100::tStatus2* status)
     {
-        if (holdsError(status)) return nullptr;
-        if (index >= elementCount<tElement>()) {
-            reportCode(status, kBadIdOrField, kInfo.source, 0);
-            return nullptr;
-        }
-        return &std::get<arrayIndexOf<tElement>()>(registers_)[index];
+        return elementAt<firstIdOf<tElement>()>(index, status);
     }
 
     // An element of an array laid out in groups of equal size, at group x
@@ -295,16 +340,22 @@ public:
     // elements) or an index beyond the array is refused with -50003 and
     // answers null. The index is formed in 64 bits, so a large product cannot
     // wrap back into the array.
+    template <uint32_t kFirstId>
+    auto* elementAt(uint32_t group, uint32_t entriesPerGroup, uint32_t slot, nQVTRAW100::tStatus2* status)
+    {
+        using tElement = typename std::tuple_element_t<arrayIndexOf<kFirstId>(), tStorage>::tElementClass;
+        if (holdsError(status)) return static_cast<tElement*>(nullptr);
+        const uint64_t index = uint64_t{group} * entriesPerGroup + slot;
+        if (slot >= entriesPerGroup || index >= elementCount<kFirstId>()) {
+            reportCode(status, kBadIdOrField, kInfo.source, 0);
+            return static_cast<tElement*>(nullptr);
+        }
+        return &std::get<arrayIndexOf<kFirstId>()>(registers_)[static_cast<uint32_t>(index)];
+    }
     template <class tElement>
     tElement* elementAt(uint32_t group, uint32_t entriesPerGroup, uint32_t slot, nQVTRAW100::tStatus2* status)
     {
-        if (holdsError(status)) return nullptr;
-        const uint64_t index = uint64_t{group} * entriesPerGroup + slot;
-        if (slot >= entriesPerGroup || index >= elementCount<tElement>()) {
-            reportCode(status, kBadIdOrField, kInfo.source, 0);
-            return nullptr;
-        }
-        return &std::get<arrayIndexOf<tElement>()>(registers_)[static_cast<uint32_t>(index)];
+        return elementAt<firstIdOf<tElement>()>(group, entriesPerGroup, slot, status);
     }
 
     tTimerSlot& timer()
@@ -314,20 +365,36 @@ public:
     }
 
 private:
-    template <class tElement>
+    template <uint32_t kFirstId>
     static consteval std::size_t arrayIndexOf()
     {
-        return arrayIndexIn<tElement>(static_cast<tList*>(nullptr));
+        return arrayIndexIn<kFirstId>(static_cast<tList*>(nullptr));
     }
-    template <class tElement, class... tEntries>
+    template <uint32_t kFirstId, class... tEntries>
     static consteval std::size_t arrayIndexIn(tRegisterList<tEntries...>*)
     {
+        constexpr bool matches[] = {false, (tListEntry<tEntries>::kIsArray && tListEntry<tEntries>::kFirstId == kFirstId)...};
+        for (std::size_t i = 0; i < sizeof...(tEntries); ++i) {
+            if (matches[i + 1]) return i;
+        }
+        nTableCheck::noArrayStartsAtThisId();
+        return 0;
+    }
+    template <class tElement>
+    static consteval uint32_t firstIdOf()
+    {
+        return firstIdIn<tElement>(static_cast<tList*>(nullptr));
+    }
+    template <class tElement, class... tEntries>
+    static consteval uint32_t firstIdIn(tRegisterList<tEntries...>*)
+    {
         constexpr bool matches[] = {false, isArrayOf<tEntries, tElement>()...};
-        std::size_t found = sizeof...(tEntries);
+        constexpr uint32_t firstIds[] = {0, tListEntry<tEntries>::kFirstId...};
+        uint32_t found = 0;
         std::size_t hits = 0;
         for (std::size_t i = 0; i < sizeof...(tEntries); ++i) {
             if (matches[i + 1]) {
-                found = i;
+                found = firstIds[i + 1];
                 ++hits;
             }
         }
@@ -410,6 +477,7 @@ private:
 
     [[no_unique_address]] tTimerSlot timer_;
     tStorage registers_;
+    uint8_t dirty_[kCount] = {};
     [[no_unique_address]] std::conditional_t<(kGroups > 0), std::array<tRegisterGroupLock, kGroups>, tNoEmbeddedTimer>
         locks_;
 };
