@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kDriverClass = "nQVMERLR100::tKivDriver";
 constexpr const char* kRegistrarClass = "nQVMERLR100::iMerlowRoutableRegistrar";
+constexpr const char* kEEPROMSettingsClass = "nQVMERLR100::tEEPROMSettings";
 
 class ModuleEntry : public ::testing::Test {
 protected:
@@ -48,7 +49,8 @@ TEST_F(ModuleEntry, LoadRegistersTheClassesAndUnloadTakesThemBack)
     ASSERT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);
     EXPECT_TRUE(nStandIn::moduleRegistered());
     EXPECT_EQ(nStandIn::lastModuleMainResult(), 0);
-    EXPECT_EQ(nStandIn::registeredClassNames(), (std::vector<std::string>{kRegistrarClass, kDriverClass}));
+    EXPECT_EQ(nStandIn::registeredClassNames(),
+              (std::vector<std::string>{kRegistrarClass, kEEPROMSettingsClass, kDriverClass}));
     EXPECT_EQ(nQVMERLR100::staticInitializerReferenceCount(), 1u);
 
     EXPECT_EQ(nQVYAV100_crskcbCleanupModule(), 0);
@@ -102,7 +104,7 @@ TEST_F(ModuleEntry, FurtherEventsOnlyCallTheHook)
     }
     ASSERT_EQ(nQVMERLR100::ssMain(0), 0);
     EXPECT_EQ(nQVMERLR100::ssMain(3), 0);
-    EXPECT_EQ(nStandIn::registeredClassNames().size(), 2u);
+    EXPECT_EQ(nStandIn::registeredClassNames().size(), 3u);
     EXPECT_EQ(nQVMERLR100::ssMain(1), 0);
 }
 
@@ -166,7 +168,7 @@ TEST_F(ModuleEntry, EveryLoadAllocationFailedInTurn)
         nStandIn::failNth(nStandIn::tFailKind::platformAllocation, nth);
         EXPECT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);
         nStandIn::clearFailures();
-        EXPECT_LE(nStandIn::registeredClassNames().size(), 2u);
+        EXPECT_LE(nStandIn::registeredClassNames().size(), 3u);
         EXPECT_GE(nStandIn::registeredClassNames().size(), 1u);
         EXPECT_EQ(nQVYAV100_crskcbCleanupModule(), 0);
         EXPECT_TRUE(nStandIn::registeredClassNames().empty());
@@ -176,13 +178,16 @@ TEST_F(ModuleEntry, EveryLoadAllocationFailedInTurn)
 
 TEST_F(ModuleEntry, ABrokerThatRefusesAClassLeavesOnlyThatOneOut)
 {
-    // The driver's class is registered before the registrar's.
-    const char* const expectedPresent[] = {kRegistrarClass, kDriverClass};
-    for (unsigned nth = 1; nth <= 2; ++nth) {
+    // The driver's class is registered first, then the registrar's, then the
+    // EEPROM settings class.
+    const std::vector<std::string> expectedPresent[] = {{kRegistrarClass, kEEPROMSettingsClass},
+                                                        {kEEPROMSettingsClass, kDriverClass},
+                                                        {kRegistrarClass, kDriverClass}};
+    for (unsigned nth = 1; nth <= 3; ++nth) {
         SCOPED_TRACE(nth);
         nStandIn::failNth(nStandIn::tFailKind::classRegistration, nth);
         ASSERT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);
-        EXPECT_EQ(nStandIn::registeredClassNames(), std::vector<std::string>{expectedPresent[nth - 1]});
+        EXPECT_EQ(nStandIn::registeredClassNames(), expectedPresent[nth - 1]);
         EXPECT_EQ(nQVYAV100_crskcbCleanupModule(), 0);
     }
 }
