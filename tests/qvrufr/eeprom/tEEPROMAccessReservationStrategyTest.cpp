@@ -32,7 +32,7 @@ TEST(EEPROMAccessReservationStrategy, OneHolderAtATime)
     EXPECT_EQ(strategy.isReserved(), 0u);
 }
 
-TEST(EEPROMAccessReservationStrategy, RacingRequestersGetOneReservation)
+TEST(EEPROMAccessReservationStrategy, RacingThreadsGetOneReservation)
 {
     for (int round = 0; round < 50; ++round) {
         tEEPROMAccessReservationStrategy strategy;
