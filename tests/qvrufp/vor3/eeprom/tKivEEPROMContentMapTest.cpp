@@ -168,3 +168,38 @@ TEST(KivEEPROMContentMap, NullImageIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A device-tree node that marks its device simulated.
+class tSimulatedNode final : public iDeviceTreeNode {
+public:
+    uint32_t getDeviceFlags(uint32_t, uint32_t) override { return 0; }
+    iBusDevice* acquireBusDevice(int32_t*) override { return nullptr; }
+    void releaseBusDevice(iBusDevice**, uint32_t) override {}
+    uint32_t getU32Attribute(uint32_t, int32_t*) override { return 0; }
+    uint32_t getFourCharAttribute(uint32_t, int32_t*) override { return kSimulatedDeviceCode; }
+};
+
+TEST(KivEEPROMContentMap, SimulatedDeviceReadsNothingAndKeepsZeroBlocks)
+{
+    tSimulatedNode node;
+    nQVMERLR100::tDeviceIdentity identity;
+    tStatus2 status;
+    identity.initialize(nullptr, 0, &node, kRow, status);
+    ASSERT_EQ(identity.isSimulated(), 1u);
+    nTestSupport::tMemoryEEPROM eeprom(kRow, &identity, tEEPROMImageBuilder().build(), status);
+    eeprom.load(status);
+    tKivEEPROMContentMap map(&eeprom, &identity, kRow);
+    map.load(status);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(eeprom.chipReads, 0u);
+    EXPECT_EQ(eeprom.opens, 0u);
+    uint32_t offset = 99;
+    uint32_t size = 0;
+    map.locatePortField(6, 0, &offset, &size, status);
+    EXPECT_EQ(offset, 0u);   // block 34 stays 0
+    EXPECT_EQ(status.code, 0);
+}
+
+} // namespace
