@@ -702,4 +702,45 @@ TEST_F(InputHWTSPController, ASampleWrittenByAnotherThreadIsRead)
     }
 }
 
+TEST_F(InputHWTSPController, ASampleEventLeftSetDoesNotKeepAWaitPastItsTime)
+{
+    nStandIn::useTestClock(1000000);
+    startRunning(2, 0);
+    sampleEvent->release(0);   // released once, never reset by the controller
+    uint16_t value = 0;
+    EXPECT_FALSE(controller->readSample(&value, 3, &status));
+    EXPECT_TRUE(reportedAt(status, -200474, kSource, 1145));
+}
+
+TEST_F(InputHWTSPController, PresetCountingStartsAtTheTopAndWarnsWhenNothingIsNew)
+{
+    build();
+    controller->settings().presetCounting = 1;
+    controller->reserveDMAChannel(&status);
+    ring.allocate(64, false, status, 0);
+    controller->setBuffer(ring, &status);
+    controller->configure(&status);
+    push.addEntry(kGroup, 3, 0x544, status);
+    controller->start(&status);
+    ASSERT_EQ(status.code, 0);
+    records = static_cast<unsigned char*>(ring.mapToKernel(status));
+    EXPECT_EQ(table[kFirstDataWord], 0xFFFFFFu);
+    EXPECT_EQ(controller->getConsumedCounter(), 0xFFFFFFu);
+
+    // Nothing new yet: the record in the last slot, and a warning.
+    uint16_t value = 0;
+    writeRecord(3, 0xFFFFFF, 5, 0, 0);
+    EXPECT_TRUE(controller->readSample(&value, -1, &status));
+    EXPECT_TRUE(reportedAt(status, 200060, kSource, 507));
+    EXPECT_EQ(value, 5);
+    status.clear();
+
+    // One step on: slot 0, nothing to report.
+    writeRecord(0, 0xFFFFFE, 6, 0, 0);
+    pushWord(0xFFFFFE);
+    EXPECT_TRUE(controller->readSample(&value, -1, &status));
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(value, 6);
+}
+
 } // namespace
