@@ -20,7 +20,7 @@ constexpr const char* kSource = "qvvor3/rebootHollin";
 constexpr struct {
     nQVTRAW100::tReportSite noDevice{kSource, 41};
     nQVTRAW100::tReportSite windowNotMapped{kSource, 52};
-    nQVTRAW100::tReportSite linkNotReady{kSource, 96};
+    nQVTRAW100::tReportSite notReady{kSource, 96};
 } kSites;
 
 using nQVMERLR100::nQVMIRL000::tHollinBridgeRegisters;
@@ -32,11 +32,11 @@ constexpr tManagementRoute kFirstRoute{{2, 0, 0, 0, 0}};
 constexpr tManagementRoute kSecondRoute{{3, 0, 0, 0, 0}};
 
 // The bridge's own registers the sequence touches.
-constexpr uint64_t kLinkControl = 0x58;    // bits 0-1: the link's state
-constexpr uint64_t kLinkStatus = 0x410;    // bits 16 and 0 must both be set
+constexpr uint64_t kStateRegister = 0x58;       // written 0, later 1; bits 0-1 nonzero once the bridge is back
+constexpr uint64_t kReadinessRegister = 0x410;  // bits 16 and 0 must both be set to go on
 constexpr uint64_t kCapabilities = 0x10;
-constexpr uint32_t kLinkReady = 0x10001;
-constexpr uint32_t kLinkStateBits = 0x3;
+constexpr uint32_t kReady = 0x10001;
+constexpr uint32_t kStateBits = 0x3;
 constexpr int32_t kRetrainWarning = 50152;
 
 uint32_t read32(const tHollinBridgeRegisters& bridge, uint64_t offset)
@@ -52,7 +52,7 @@ void write32(const tHollinBridgeRegisters& bridge, uint64_t offset, uint32_t val
 void reprogram(tHollinBridgeRegisters& bridge, bool firstRoute, nQVTRAW100::tStatus2& status,
                tStatusWrangler& wrangler, uint32_t finalWaitSeconds)
 {
-    if (status.code == kRetrainWarning && (read32(bridge, kLinkControl) & kLinkStateBits) != 2) status.clear();
+    if (status.code == kRetrainWarning && (read32(bridge, kStateRegister) & kStateBits) != 2) status.clear();
 
     if (firstRoute) {
         writeManagementRegister(kFirstRoute, 0, 1, &bridge, &status);
@@ -64,9 +64,9 @@ void reprogram(tHollinBridgeRegisters& bridge, bool firstRoute, nQVTRAW100::tSta
     for (uint64_t offset : {0x100, 0x104, 0x380, 0xC0, 0xC4, 0xC8, 0xCC}) write32(bridge, offset, 0);
 
     if (!wrangler.isFatal()) {
-        write32(bridge, kLinkControl, 0);
+        write32(bridge, kStateRegister, 0);
         if (!status.isFatal()) {
-            if ((read32(bridge, kLinkStatus) & kLinkReady) == kLinkReady) {
+            if ((read32(bridge, kReadinessRegister) & kReady) == kReady) {
                 const struct {
                     uint64_t offset;
                     uint32_t value;
@@ -77,7 +77,7 @@ void reprogram(tHollinBridgeRegisters& bridge, bool firstRoute, nQVTRAW100::tSta
                 };
                 for (const auto& w : writes) write32(bridge, w.offset, w.value);
             } else {
-                nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.linkNotReady);
+                nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.notReady);
             }
         }
     }
@@ -88,9 +88,9 @@ void reprogram(tHollinBridgeRegisters& bridge, bool firstRoute, nQVTRAW100::tSta
     const uint32_t n = (capabilities >> 16) & 0xF;
     write32(bridge, 0x84, (capabilities & 0xF0FFF) | 0x10000000 | n << 24 | n << 20);
     write32(bridge, 0xB0, 10);
-    write32(bridge, kLinkControl, 1);
+    write32(bridge, kStateRegister, 1);
     tTimerTimeout<tTimerTimeWasterSpin, tTimerTimebaseEfficient> timer(finalWaitSeconds, kTimeUnitSecond, 1, nullptr);
-    while ((read32(bridge, kLinkControl) & kLinkStateBits) == 0 && !timer.isTimeout(nullptr)) {
+    while ((read32(bridge, kStateRegister) & kStateBits) == 0 && !timer.isTimeout(nullptr)) {
         tThreadUtility::yield(nullptr, nullptr);
     }
     // Decided by the timer's last answer, as every hardware poll is.

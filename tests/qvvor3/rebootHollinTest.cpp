@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ const tLines kZeroes = {
     "W32 0x00000100 0x00000000", "W32 0x00000104 0x00000000", "W32 0x00000380 0x00000000", "W32 0x000000c0 0x00000000",
     "W32 0x000000c4 0x00000000", "W32 0x000000c8 0x00000000", "W32 0x000000cc 0x00000000",
 };
-const tLines kLinkSetup = {
+const tLines kSetup = {
     "W32 0x00000058 0x00000000", "R32 0x00000410 0x00010001", "W32 0x00000580 0x19044408", "W32 0x00000584 0x80180808",
     "W32 0x00000588 0x00000008", "W32 0x0000058c 0x00030006", "W32 0x00000444 0x00000000", "W32 0x00000510 0x00000100",
     "W32 0x00000514 0xffffff14", "W32 0x00000538 0x0000001b", "W32 0x00000538 0x00000000", "W32 0x00000590 0xbebd1480",
@@ -116,7 +117,7 @@ TEST_F(RebootHollin, ReprogramsTheBridgeInItsExactOrder)
     nStandIn::startRecording();
     const tLines trace = reboot(0, true);
     nStandIn::stopRecording();
-    EXPECT_EQ(trace, joined({kFirstRoute, kSecondRoute, kZeroes, kLinkSetup, kRestart}));
+    EXPECT_EQ(trace, joined({kFirstRoute, kSecondRoute, kZeroes, kSetup, kRestart}));
     EXPECT_EQ(status.code, 0);
     EXPECT_EQ(bim().operations(), (std::vector<tOperation>{{'W', 2, 0, 1}, {'R', 2, 0, 1},
                                                            {'W', 3, 4, 0x0F021201}, {'R', 3, 4, 0x0F021201}}));
@@ -134,7 +135,7 @@ TEST_F(RebootHollin, ReprogramsTheBridgeInItsExactOrder)
 
 TEST_F(RebootHollin, WithoutTheFirstRouteOnlyTheSecondHandshakeIsMade)
 {
-    EXPECT_EQ(reboot(0, false), joined({kSecondRoute, kZeroes, kLinkSetup, kRestart}));
+    EXPECT_EQ(reboot(0, false), joined({kSecondRoute, kZeroes, kSetup, kRestart}));
     EXPECT_EQ(status.code, 0);
     expectNothingHeld();
 }
@@ -149,19 +150,19 @@ TEST_F(RebootHollin, ASkipFlagOrAnErrorTouchesNothing)
     EXPECT_TRUE(stopAndCalls().empty());
 }
 
-TEST_F(RebootHollin, ALinkThatIsNotReadyStopsBeforeTheRestartWithMinus50150)
+TEST_F(RebootHollin, ABridgeThatIsNotReadyStopsBeforeTheRestartWithMinus50150)
 {
-    for (uint32_t linkStatus : {0x0u, 0x1u, 0x10000u, 0xFFFEFFFEu}) {
-        SCOPED_TRACE(linkStatus);
+    for (uint32_t readiness : {0x0u, 0x1u, 0x10000u, 0xFFFEFFFEu}) {
+        SCOPED_TRACE(readiness);
         nSim::tSimulatedBoard other;
-        other.setReadView(0x410, 32, linkStatus);
+        other.setReadView(0x410, 32, readiness);
         tStatus2 result;
         nStandIn::startTraceCapture();
         rebootHollin(0, &other.deviceNode(), kWindowSize, false, result, kFinalWaitSeconds);
         const tLines trace = nStandIn::stopTraceCapture();
         EXPECT_TRUE(reportedAt(result, -50150, "qvvor3/rebootHollin", 96));
         char read410[32];
-        std::snprintf(read410, sizeof read410, "R32 0x00000410 0x%08x", linkStatus);
+        std::snprintf(read410, sizeof read410, "R32 0x00000410 0x%08x", readiness);
         EXPECT_EQ(trace, joined({kSecondRoute, kZeroes, {"W32 0x00000058 0x00000000", read410}}));
     }
     expectWindowAndBusDeviceGivenBack();
@@ -220,10 +221,10 @@ TEST_F(RebootHollin, ABridgeThatDoesNotComeBackTimesOutInTheFinalWait)
     board.separateViews(0x58);   // reads stay 0 whatever is written
     const tLines trace = reboot(0, false);
     EXPECT_TRUE(reportedAt(status, -50152, "qvvor3/tHardwarePollingTimer", 62));
-    const size_t head = kSecondRoute.size() + kZeroes.size() + kLinkSetup.size() + kRestart.size() - 1;
+    const size_t head = kSecondRoute.size() + kZeroes.size() + kSetup.size() + kRestart.size() - 1;
     ASSERT_GT(trace.size(), head + 1000) << "about two seconds at 1 ms per reading";
     EXPECT_EQ(tLines(trace.begin(), trace.begin() + head),
-              joined({kSecondRoute, kZeroes, kLinkSetup, tLines(kRestart.begin(), kRestart.end() - 1)}));
+              joined({kSecondRoute, kZeroes, kSetup, tLines(kRestart.begin(), kRestart.end() - 1)}));
     EXPECT_TRUE(std::all_of(trace.begin() + head, trace.end(), [](const std::string& l) { return l == "R32 0x00000058 0x00000000"; }));
     expectNothingHeld();
 }
@@ -257,13 +258,13 @@ TEST_F(RebootHollin, AWindowThatCannotBeMappedTouchesNoRegister)
     expectWindowAndBusDeviceGivenBack();
 }
 
-// A warning +50152 on entry is cleared unless the bridge's link state (bits
+// A warning +50152 on entry is cleared unless the bridge's state (bits
 // 0-1 of 0x58) reads 2.
-TEST_F(RebootHollin, AnEntryWarningIsClearedUnlessTheLinkStateIsTwo)
+TEST_F(RebootHollin, AnEntryWarningIsClearedUnlessTheStateIsTwo)
 {
     status.code = 50152;
     tLines trace = reboot(0, false);
-    EXPECT_EQ(trace, joined({{"R32 0x00000058 0x00000000"}, kSecondRoute, kZeroes, kLinkSetup, kRestart}));
+    EXPECT_EQ(trace, joined({{"R32 0x00000058 0x00000000"}, kSecondRoute, kZeroes, kSetup, kRestart}));
     EXPECT_EQ(status.code, 0);
 
     board.setReadView(0x58, 32, 0x6);
