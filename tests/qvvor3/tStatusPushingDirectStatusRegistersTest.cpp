@@ -5,9 +5,12 @@
 
 #include "platform/tStandInFixture.h"
 #include "support/registerTableCheck.h"
+#include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace nQVVOR3100;
 using namespace nTestSupport;
@@ -91,6 +94,23 @@ TEST_F(DirectStatus, RefusalsChangeNothing)
     map.reset(&status);
     EXPECT_EQ(ai.getRegister(), 0u);
     EXPECT_TRUE(bus.accesses().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DirectStatus, RefusalsNameTheMap)
+{
+    tMap map(&bus, &status);
+    const std::string source = "qvvor3/tStatusPushingDirectStatusRegisters";
+    tStatus2 wide, undefined, flush;
+    map.reg<tMap::tAO_DirectStatusRegister>().setField(1, 2, &wide);
+    map.reg<tMap::tGP_DirectStatusRegister>().getField(10, &undefined);
+    map.reg<tMap::tDO_DirectStatusRegister>().flush(&flush, true);
+    EXPECT_TRUE(reportedAt(wide, -50005, source, 0));
+    EXPECT_TRUE(reportedAt(undefined, -50003, source, 0));
+    EXPECT_TRUE(reportedAt(flush, -50012, source, 20));
 }
 
 } // namespace

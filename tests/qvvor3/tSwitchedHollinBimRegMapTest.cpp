@@ -8,11 +8,13 @@
 #include "platform/tStandInFixture.h"
 #include "support/groupLockCalls.h"
 #include "support/registerTableCheck.h"
+#include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 
 using namespace nQVVOR3100;
@@ -312,6 +314,38 @@ TEST_F(BimMap, AnErrorAtConstructionLeavesTheMapUntouchedAndDestroyable)
         EXPECT_EQ(status.code, -50003);
     }
     EXPECT_TRUE(bus.accesses().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The table gives no source lines: refusals name the map, at line 0, and
+// the refusing defaults keep their own lines.
+TEST_F(BimMap, RefusalsNameTheMap)
+{
+    tMap map(&bus, &status);
+    const std::string source = "qvvor3/tSwitchedHollinBimRegMap";
+    struct tCase {
+        const char* what;
+        std::function<void(tStatus2*)> call;
+        int32_t code;
+        uint32_t line;
+    };
+    const std::vector<tCase> cases = {
+        {"too wide", [&](tStatus2* s) { map.element<tPage>(0).setField(0, 0x10000, s); }, -50005, 0},
+        {"no bits", [&](tStatus2* s) { map.reg<tMap::tSetupReg>().setField(1, 0, s); }, -50003, 0},
+        {"beyond the table", [&](tStatus2* s) { map.reg<tMap::tConfigDataReg>().writeField(2, 0, s, false); }, -50003, 0},
+        {"id 38", [&](tStatus2* s) { map.markDirty(38, s); }, -50003, 0},
+        {"read-only flush", [&](tStatus2* s) { map.reg<tMap::tConfigReadReg>().flush(s, true); }, -50012, 20},
+        {"write-only refresh", [&](tStatus2* s) { map.reg<tMap::tRouteDefineReg>().refresh(s); }, -50009, 25},
+        {"direct getField", [&](tStatus2* s) { map.reg<tMap::tConfigDataReg>().getField(1, s); }, -50009, 46},
+    };
+    for (const tCase& c : cases) {
+        tStatus2 s;
+        c.call(&s);
+        EXPECT_TRUE(reportedAt(s, c.code, source, c.line)) << c.what;
+    }
 }
 
 } // namespace
