@@ -4,6 +4,7 @@
 // bypass of the function-line terminals; the watchdog observer part.
 
 #include "qvrufr/vor3/tTriggersRoutable.h"
+#include "qvrufr/vor3/tBrdServicesRoutable.h"
 
 #include "nQVTRAW100/iVariantReportable.h"
 #include "nQVTRAW100/tGUIDReportable.h"
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using namespace nTestSupport;
@@ -57,6 +59,12 @@ protected:
     tTriggers map{&bus, &status};
     tTriggersRoutable routable{&map, kDevice, status};
 };
+
+// The routing registrar takes both routables as routing-library resources,
+// and the watchdog handler the triggers routable as an observer.
+static_assert(std::is_convertible_v<tTriggersRoutable*, nQVTSK210::iRoutableResource*>);
+static_assert(std::is_convertible_v<nQVMERLR100::tBrdServicesRoutable*, nQVTSK210::iRoutableResource*>);
+static_assert(std::is_convertible_v<tTriggersRoutable*, nQVMERLP100::iVOR3WatchdogObserver*>);
 
 TEST(TriggersRoutableTables, TheFunctionLineSelectHandlesAreFieldOneOfIds41To56)
 {
