@@ -59,6 +59,7 @@ TEST(InterruptHandlerRemovalConcurrency, ARemovedHandlerIsNeverCalledAgain)
         }
     });
 
+    while (dispatches.load() == 0) std::this_thread::yield();
     uint64_t handled = 0;
     for (int round = 0; round < 2000; ++round) {
         auto handler = std::make_unique<tOwnedHandler>();
