@@ -154,7 +154,7 @@ void BM_InterruptRoadDriver(benchmark::State& state)
         road.boardRaises();
         if (road.entries.primary->handleBusInterrupt(nullptr)) road.entries.secondary->handleBusInterrupt(nullptr);
     }
-    if (road.handler.secondaryCalls != state.iterations()) state.SkipWithError("the source was not served");
+    if (road.handler.secondaryCalls != static_cast<uint64_t>(state.iterations())) state.SkipWithError("the source was not served");
 }
 BENCHMARK(BM_InterruptRoadDriver);
 
@@ -182,6 +182,42 @@ void BM_InterruptRoadBareAccesses(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InterruptRoadBareAccesses);
+
+// The same accesses with the two spin locks the service cannot do without
+// (the interrupt manager's service lock around the service, the block
+// accessor's lock around the dispatch): the floor of any driver on this
+// platform.
+void BM_InterruptRoadBareAccessesUnderTheTwoSpinLocks(benchmark::State& state)
+{
+    tRoad road;
+    void* serviceLock = nQVRSK100_createSpinLock();
+    void* blockLock = nQVRSK100_createSpinLock();
+    auto* control = reinterpret_cast<volatile void*>(road.bridge.base + kInterruptControl);
+    auto* acknowledge = reinterpret_cast<volatile void*>(road.bridge.base + kControllerBase[1] + kDigitalInputBlock + 0x24);
+    auto* ring = reinterpret_cast<volatile uint32_t*>(road.manager->bridgeManager().ringAddress());
+    const unsigned char* word = road.pushedArea() + 24 + 2 * 6;
+    for (auto _ : state) {
+        road.boardRaises();
+        if ((nQVRSK100_memoryRead32(control) & kPendingRingFilled) == 0) continue;
+        nQVRSK100_memoryWrite32(control, 0x40000000);
+        nQVRSK100_acquireSpinLockDPC(serviceLock);
+        uint16_t pending;
+        std::memcpy(&pending, word, sizeof pending);
+        if ((pending & 0x1) != 0) {
+            nQVRSK100_acquireSpinLockDPC(blockLock);
+            nQVRSK100_memoryWrite32(acknowledge, 0x1);
+            nQVRSK100_releaseSpinLockDPC(blockLock);
+        }
+        benchmark::DoNotOptimize(ring[0]);
+        ring[0] = 0;
+        nQVRSK100_memoryWrite32(control, 0x80000001);
+        nQVRSK100_releaseSpinLockDPC(serviceLock);
+        nQVRSK100_memoryWrite32(control, 2);
+    }
+    nQVRSK100_destroySpinLock(blockLock);
+    nQVRSK100_destroySpinLock(serviceLock);
+}
+BENCHMARK(BM_InterruptRoadBareAccessesUnderTheTwoSpinLocks);
 
 } // namespace
 
