@@ -7,7 +7,7 @@
 #include "nQVRSK/nQVRSK.h"
 #include "qvvor3/bridgeInterruptEntries.h"
 #include "qvvor3/tVOR3InterruptManager.h"
-#include "tBridgeInterruptModel.h"
+#include "tBridgeModel.h"
 #include "tSimulatedBoard.h"
 
 #include <benchmark/benchmark.h>
@@ -55,7 +55,7 @@ struct tBench {
 void BM_InterruptServedEndToEnd(benchmark::State& state)
 {
     tBench bench;
-    auto& model = *bench.board.model<nSim::tBridgeInterruptModel>();
+    auto& model = bench.board.bridge().interrupts();
     for (auto _ : state) {
         if (!model.raiseDMACause(3, 0x8000)) state.SkipWithError("interrupt not served");
     }

@@ -15,6 +15,7 @@
 #include "platformLayer/deviceTree.h"
 #include "qvrufr/vor3/boardDescriptorTable.h"
 #include "qvrufr/vor3/tKivDriver.h"
+#include "qvtraw/statusCodes.h"
 #include "qvtraw/tStatus2.h"
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "tSimulatedBoard.h"
@@ -74,9 +75,9 @@ const char* refusalReason(int32_t code)
     switch (code) {
     case nQVMERLR100::kNoBoardRow:
         return "no PCIe-8823 or PXIe-8823 has these PCI IDs";
-    case nQVMERLR100::tMerlowDriver::kNoDeviceOrRow:
+    case nQVTRAW100::kNoSuchDevice:
         return "no device-tree node or board row for the device";
-    case nQVMERLR100::tKivDriver::kNotThisBoard:
+    case nQVTRAW100::kNotApplicable:
         return "the board row is not one of the two supported variants";
     default:
         return "initialization failed";

@@ -1,5 +1,5 @@
 #pragma once
-// The board-services block of each controller on the simulated board (block
+// The board-services block of one controller on the simulated board (block
 // at controller offset 0): scratch pad, signature and the watchdog's
 // registers, and the read and write registers that share an offset.
 //
@@ -31,8 +31,6 @@ namespace nSim {
 
 class tBoardServicesModel {
 public:
-    static constexpr unsigned kControllers = 2;
-
     static constexpr uint64_t kScratchPad = 0x04;
     static constexpr uint64_t kSignature = 0x60;
     static constexpr uint64_t kWatchdogStatus = 0x68;   // read; the timeout is written here
@@ -48,7 +46,7 @@ public:
 
     enum class tArming { none, normal, alternate };
 
-    // What one controller's watchdog has been told, as the model keeps it.
+    // What the controller's watchdog has been told, as the model keeps it.
     struct tWatchdog {
         tArming arming = tArming::none;
         unsigned clears = 0;    // completed clear sequences
@@ -57,29 +55,27 @@ public:
         std::vector<uint16_t> keys;   // the accepted key words, in order
     };
 
-    explicit tBoardServicesModel(tSimulatedBoard& board);
+    tBoardServicesModel(tSimulatedBoard& board, unsigned controller);
     tBoardServicesModel(const tBoardServicesModel&) = delete;
     tBoardServicesModel& operator=(const tBoardServicesModel&) = delete;
 
-    void setSignature(unsigned controller, uint32_t value);
+    void setSignature(uint32_t value);
     // The word a read of the watchdog status register returns.
-    void setWatchdogStatus(unsigned controller, uint32_t value);
+    void setWatchdogStatus(uint32_t value);
 
-    tWatchdog watchdog(unsigned controller) const;
-    uint32_t watchdogTimeout(unsigned controller) const;
-    uint16_t watchdogConfiguration(unsigned controller) const;
+    tWatchdog watchdog() const;
+    uint32_t watchdogTimeout() const;
+    uint16_t watchdogConfiguration() const;
 
 private:
-    struct tControllerState {
-        tWatchdog watchdog;
-        bool clearOpen = false;   // the last word was 0x0640
-    };
-
-    static uint64_t at(unsigned controller, uint64_t offset);
-    void onControlWrite(unsigned controller, unsigned widthBits, uint32_t value);
+    uint64_t at(uint64_t offset) const { return base_ + offset; }
+    void onControlWrite(unsigned widthBits, uint32_t value);
 
     tSimulatedBoard& board_;
-    tControllerState controllers_[kControllers];   // under the board's mutex
+    const uint64_t base_;
+    // Under the board's mutex.
+    tWatchdog watchdog_;
+    bool clearOpen_ = false;   // the last word was 0x0640
 };
 
 } // namespace nSim

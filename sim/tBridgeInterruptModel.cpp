@@ -1,7 +1,8 @@
 #include "tBridgeInterruptModel.h"
 
+#include "nQVRSK/physicalPages.h"
+
 #include <cstring>
-#include <memory>
 #include <mutex>
 
 namespace nSim {
@@ -14,9 +15,6 @@ constexpr uint32_t kRingEnable = 0x10000;
 constexpr unsigned kEntriesShift = 10;
 constexpr uint32_t kEntriesMask = 0x3F;
 constexpr uint32_t kStatusBytesMask = 0x3FF;
-
-void install(tSimulatedBoard& board) { board.attachModel(std::make_shared<tBridgeInterruptModel>(board)); }
-const tSimulatedBoard::tModelRegistration registration(install);
 } // namespace
 
 tBridgeInterruptModel::tBridgeInterruptModel(tSimulatedBoard& board) : board_(board)
@@ -115,7 +113,7 @@ bool tBridgeInterruptModel::ringUsableLocked() const
 bool tBridgeInterruptModel::deliverLocked()
 {
     if (!ringWaiting_ || !ringUsableLocked() || (queueCount_ == 0 && !pushPending_)) return false;
-    auto* ring = reinterpret_cast<uint32_t*>(ringAddress());
+    auto* ring = static_cast<uint32_t*>(nStandIn::hostAddressOf(ringAddress()));
     const uint32_t entries = (ringControl_ >> kEntriesShift) & kEntriesMask;
     const uint32_t words = queueCount_ < entries ? queueCount_ : entries;
     for (uint32_t i = 0; i < words; ++i) {
@@ -180,7 +178,7 @@ bool tBridgeInterruptModel::pushStatusRecord(uint32_t byteOffset, const tStatusR
         const uint32_t entries = (ringControl_ >> kEntriesShift) & kEntriesMask;
         const uint32_t areaBytes = ringControl_ & kStatusBytesMask;
         if (!ringUsableLocked() || byteOffset + sizeof(words) > areaBytes) return false;
-        auto* area = reinterpret_cast<unsigned char*>(ringAddress()) + 4 * entries + byteOffset;
+        auto* area = static_cast<unsigned char*>(nStandIn::hostAddressOf(ringAddress() + 4 * entries + byteOffset));
         // Little-endian 16-bit words, as the controller writes them.
         for (unsigned i = 0; i < kStatusRecordWords; ++i) {
             area[2 * i] = static_cast<unsigned char>(words[i] & 0xFF);

@@ -1,5 +1,5 @@
 #pragma once
-// The bus-interface block of each controller on the simulated board: its
+// The bus-interface block of one controller on the simulated board: its
 // eleven interrupt status words (0x72 to 0x86, in pushed-record order) with
 // their global summary (0x70), and the global interrupt enable register, a
 // write-only register at 0x78 that lies over the second and third counter
@@ -27,21 +27,21 @@ public:
     static constexpr uint32_t kEnableBits = 0x7FF;
     static constexpr unsigned kDisableShift = 16;
 
-    explicit tBusInterfaceModel(tSimulatedBoard& board);
+    tBusInterfaceModel(tSimulatedBoard& board, unsigned controller);
     tBusInterfaceModel(const tBusInterfaceModel&) = delete;
     tBusInterfaceModel& operator=(const tBusInterfaceModel&) = delete;
 
-    // Bit n set while status word n of the controller is turned on.
-    uint32_t enabledWords(unsigned controller) const;
-    // What reads of status word n (0-10) of the controller return from now on.
-    void setStatusWord(unsigned controller, unsigned word, uint16_t value);
+    // Bit n set while status word n is turned on.
+    uint32_t enabledWords() const;
+    // What reads of status word n (0-10) return from now on.
+    void setStatusWord(unsigned word, uint16_t value);
 
 private:
-    static uint64_t blockBase(unsigned controller) { return tSimulatedBoard::kControllerBase[controller]; }
-    void onEnableWrite(unsigned controller, uint32_t value);
+    void onEnableWrite(uint32_t value);
 
     tSimulatedBoard& board_;
-    uint32_t enabled_[2] = {0, 0};   // under the board's mutex
+    const uint64_t base_;
+    uint32_t enabled_ = 0;   // under the board's mutex
 };
 
 } // namespace nSim

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <mutex>
 
 namespace nSim {
@@ -16,61 +15,42 @@ namespace {
 // pre-wait count / SC Load B).
 constexpr uint64_t kSharedOffsets[] = {0x00, 0x01, 0x04, 0x08, 0x10, 0x14, 0x18,
                                        0x30, 0x34, 0x38, 0x3C, 0x40, 0x44, 0x48};
-
-void install(tSimulatedBoard& board) { board.attachModel(std::make_shared<tDigitalInputModel>(board)); }
-const tSimulatedBoard::tModelRegistration registration(install);
-
-[[noreturn]] void misuse(const char* what, unsigned value)
-{
-    std::fprintf(stderr, "tDigitalInputModel: %s %u does not exist\n", what, value);
-    std::abort();
-}
 } // namespace
 
-tDigitalInputModel::tDigitalInputModel(tSimulatedBoard& board) : board_(board)
+tDigitalInputModel::tDigitalInputModel(tSimulatedBoard& board, unsigned controller)
+    : board_(board), base_(tSimulatedBoard::controllerBase(controller) + kBlockOffset)
 {
-    for (unsigned c = 0; c < kControllers; ++c) {
-        for (uint64_t offset : kSharedOffsets) board_.separateViews(blockBase(c) + offset);
-        publish(c);
-    }
+    for (uint64_t offset : kSharedOffsets) board_.separateViews(base_ + offset);
+    publish();
 }
 
-uint64_t tDigitalInputModel::blockBase(unsigned controller)
+void tDigitalInputModel::drivePortLines(uint32_t levels)
 {
-    if (controller >= kControllers) misuse("controller", controller);
-    return tSimulatedBoard::kControllerBase[controller] + kBlockOffset;
-}
-
-void tDigitalInputModel::drivePortLines(unsigned controller, uint32_t levels)
-{
-    if (controller >= kControllers) misuse("controller", controller);
     std::lock_guard<std::recursive_mutex> guard(board_.mutex());
-    levels_[controller] = levels;
-    publish(controller);
+    levels_ = levels;
+    publish();
 }
 
-void tDigitalInputModel::drivePortLine(unsigned controller, unsigned line, bool high)
+void tDigitalInputModel::drivePortLine(unsigned line, bool high)
 {
-    if (controller >= kControllers) misuse("controller", controller);
-    if (line >= kPortLines) misuse("port line", line);
+    if (line >= kPortLines) {
+        std::fprintf(stderr, "tDigitalInputModel: port line %u does not exist\n", line);
+        std::abort();
+    }
     std::lock_guard<std::recursive_mutex> guard(board_.mutex());
     const uint32_t bit = 1u << line;
-    levels_[controller] = high ? (levels_[controller] | bit) : (levels_[controller] & ~bit);
-    publish(controller);
+    levels_ = high ? (levels_ | bit) : (levels_ & ~bit);
+    publish();
 }
 
-uint32_t tDigitalInputModel::portLines(unsigned controller) const
+uint32_t tDigitalInputModel::portLines() const
 {
-    if (controller >= kControllers) misuse("controller", controller);
     std::lock_guard<std::recursive_mutex> guard(board_.mutex());
-    return levels_[controller];
+    return levels_;
 }
 
 // The static input register lives in the read view, so reads of any width
 // and the window's direct 64-bit loads see the lines as they are now.
-void tDigitalInputModel::publish(unsigned controller)
-{
-    board_.setReadView(blockBase(controller) + kStaticInput, 32, levels_[controller]);
-}
+void tDigitalInputModel::publish() { board_.setReadView(base_ + kStaticInput, 32, levels_); }
 
 } // namespace nSim

@@ -1,5 +1,5 @@
 #pragma once
-// The digital-input block of each controller on the simulated board (block
+// The digital-input block of one controller on the simulated board (block
 // offset 0x530 of the controller's register space): the static input
 // register answers the levels a test drives on the controller's 32 port lines
 // (line n is bit n), and every offset where a read-only register and a
@@ -15,35 +15,34 @@
 
 #include "tSimulatedBoard.h"
 
-#include <array>
 #include <cstdint>
 
 namespace nSim {
 
 class tDigitalInputModel {
 public:
-    static constexpr unsigned kControllers = 2;
     static constexpr unsigned kPortLines = 32;
     static constexpr uint64_t kBlockOffset = 0x530;
     static constexpr uint64_t kStaticInput = 0x00;
 
-    explicit tDigitalInputModel(tSimulatedBoard& board);
+    tDigitalInputModel(tSimulatedBoard& board, unsigned controller);
     tDigitalInputModel(const tDigitalInputModel&) = delete;
     tDigitalInputModel& operator=(const tDigitalInputModel&) = delete;
 
     // The block's offset in the board's window.
-    static uint64_t blockBase(unsigned controller);
+    uint64_t blockBase() const { return base_; }
 
-    // Levels of a controller's port lines as the outside world drives them.
-    void drivePortLines(unsigned controller, uint32_t levels);
-    void drivePortLine(unsigned controller, unsigned line, bool high);
-    uint32_t portLines(unsigned controller) const;
+    // Levels of the port lines as the outside world drives them.
+    void drivePortLines(uint32_t levels);
+    void drivePortLine(unsigned line, bool high);
+    uint32_t portLines() const;
 
 private:
-    void publish(unsigned controller);
+    void publish();
 
     tSimulatedBoard& board_;
-    std::array<uint32_t, kControllers> levels_{};   // under the board's mutex
+    const uint64_t base_;
+    uint32_t levels_ = 0;   // under the board's mutex
 };
 
 } // namespace nSim

@@ -1,34 +1,24 @@
 #include "tEndpointModel.h"
 
-#include <memory>
 #include <mutex>
 
 namespace nSim {
 
-namespace {
-void install(tSimulatedBoard& board) { board.attachModel(std::make_shared<tEndpointModel>(board)); }
-const tSimulatedBoard::tModelRegistration registration(install);
-} // namespace
-
-tEndpointModel::tEndpointModel(tSimulatedBoard& board) : board_(board)
+tEndpointModel::tEndpointModel(tSimulatedBoard& board, unsigned controller)
+    : board_(board), base_(tSimulatedBoard::controllerBase(controller))
 {
-    for (unsigned controller = 0; controller < 2; ++controller) {
-        const uint64_t base = blockBase(controller);
-        tController& state = controllers_[controller];
-        board_.onWrite(base + kMessageControl, [&state](tSimulatedBoard&, uint64_t, unsigned, uint32_t value) {
-            state.messageInterruptsOn = applied(state.messageInterruptsOn, value);
-        });
-        board_.onWrite(base + kStatusPushControl, [&state](tSimulatedBoard&, uint64_t, unsigned, uint32_t value) {
-            state.statusPushOn = applied(state.statusPushOn, value);
-        });
-        for (unsigned group = 0; group < kGroups; ++group) {
-            board_.onWrite(base + kFirstGroupControl + 4 * group,
-                           [&state, group](tSimulatedBoard&, uint64_t, unsigned, uint32_t value) {
-                               const bool started = applied((state.startedGroups >> group) & 1u, value);
-                               state.startedGroups = (state.startedGroups & ~(1u << group)) |
-                                                     (static_cast<uint32_t>(started) << group);
-                           });
-        }
+    board_.onWrite(base_ + kMessageControl, [this](tSimulatedBoard&, uint64_t, unsigned, uint32_t value) {
+        messageInterruptsOn_ = applied(messageInterruptsOn_, value);
+    });
+    board_.onWrite(base_ + kStatusPushControl, [this](tSimulatedBoard&, uint64_t, unsigned, uint32_t value) {
+        statusPushOn_ = applied(statusPushOn_, value);
+    });
+    for (unsigned group = 0; group < kGroups; ++group) {
+        board_.onWrite(base_ + kFirstGroupControl + 4 * group,
+                       [this, group](tSimulatedBoard&, uint64_t, unsigned, uint32_t value) {
+                           const bool started = applied((startedGroups_ >> group) & 1u, value);
+                           startedGroups_ = (startedGroups_ & ~(1u << group)) | (static_cast<uint32_t>(started) << group);
+                       });
     }
 }
 
@@ -39,31 +29,27 @@ bool tEndpointModel::applied(bool state, uint32_t value)
     return state;
 }
 
-bool tEndpointModel::messageInterruptsOn(unsigned controller) const
+bool tEndpointModel::messageInterruptsOn() const
 {
-    if (controller >= 2) return false;
     std::lock_guard<std::recursive_mutex> guard(board_.mutex());
-    return controllers_[controller].messageInterruptsOn;
+    return messageInterruptsOn_;
 }
 
-uint32_t tEndpointModel::messageBaseAddress(unsigned controller) const
+uint32_t tEndpointModel::messageBaseAddress() const
 {
-    if (controller >= 2) return 0;
-    return board_.readView(blockBase(controller) + kMessageBaseAddress, 32) & 0xFF;
+    return board_.readView(base_ + kMessageBaseAddress, 32) & 0xFF;
 }
 
-bool tEndpointModel::statusPushOn(unsigned controller) const
+bool tEndpointModel::statusPushOn() const
 {
-    if (controller >= 2) return false;
     std::lock_guard<std::recursive_mutex> guard(board_.mutex());
-    return controllers_[controller].statusPushOn;
+    return statusPushOn_;
 }
 
-uint32_t tEndpointModel::startedGroups(unsigned controller) const
+uint32_t tEndpointModel::startedGroups() const
 {
-    if (controller >= 2) return 0;
     std::lock_guard<std::recursive_mutex> guard(board_.mutex());
-    return controllers_[controller].startedGroups;
+    return startedGroups_;
 }
 
 } // namespace nSim

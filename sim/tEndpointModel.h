@@ -1,5 +1,5 @@
 #pragma once
-// The endpoint block of each controller on the simulated board, as far as its
+// The endpoint block of one controller on the simulated board, as far as its
 // command bits go: message interrupts on and off (0x2204: bit 0 on, bit 1
 // off), the status-push engine on and off (0x2004: the same bits), and groups
 // 0-15 started and stopped (0x2080 + 4 x group: bit 0 start, bit 1 stop).
@@ -26,30 +26,28 @@ public:
     static constexpr uint32_t kOn = 0x1;    // enable, or start a group
     static constexpr uint32_t kOff = 0x2;   // disable, or stop a group
 
-    explicit tEndpointModel(tSimulatedBoard& board);
+    // The block of controller `controller` (0 or 1) of the board.
+    tEndpointModel(tSimulatedBoard& board, unsigned controller);
     tEndpointModel(const tEndpointModel&) = delete;
     tEndpointModel& operator=(const tEndpointModel&) = delete;
 
-    bool messageInterruptsOn(unsigned controller) const;
+    bool messageInterruptsOn() const;
     // The byte offset of the controller's slot in the pushed-status area.
-    uint32_t messageBaseAddress(unsigned controller) const;
-    bool statusPushOn(unsigned controller) const;
-    // Bit g set while group g of the controller is started.
-    uint32_t startedGroups(unsigned controller) const;
+    uint32_t messageBaseAddress() const;
+    bool statusPushOn() const;
+    // Bit g set while group g is started.
+    uint32_t startedGroups() const;
 
 private:
-    struct tController {
-        bool messageInterruptsOn = false;
-        bool statusPushOn = false;
-        uint32_t startedGroups = 0;
-    };
-
-    static uint64_t blockBase(unsigned controller) { return tSimulatedBoard::kControllerBase[controller]; }
     // On, then off: a write with both bits leaves the thing off.
     static bool applied(bool state, uint32_t value);
 
     tSimulatedBoard& board_;
-    tController controllers_[2];   // under the board's mutex
+    const uint64_t base_;
+    // Under the board's mutex.
+    bool messageInterruptsOn_ = false;
+    bool statusPushOn_ = false;
+    uint32_t startedGroups_ = 0;
 };
 
 } // namespace nSim

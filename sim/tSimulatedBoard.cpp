@@ -1,42 +1,22 @@
 #include "tSimulatedBoard.h"
 
 #include "standIn/callLog.h"
+#include "tBridgeModel.h"
+#include "tControllerModel.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace nSim {
 
-namespace {
-// Bridge registers that bring-up reads.
-constexpr uint64_t kBridgeSignatureOffset = 0x0;
-constexpr uint64_t kBridgeRevisionOffset = 0x4;
-constexpr uint64_t kBridgeDmaLayoutOffset = 0xC;
-constexpr uint64_t kBridgeCapabilitiesOffset = 0x10;
-constexpr uint64_t kBridgeDmaFirstChannelOffset = 0x1C;
-constexpr uint64_t kBridgeWindowSizeOffset = 0x1090;
-
-// Sixteen DMA channels (bits 20-23 = 4) at a stride of 256 bytes (bits 16-19 = 8).
-constexpr uint32_t kBridgeDmaLayout = 0x50489030;
-constexpr uint32_t kBridgeRevision = 0x08022918;
-constexpr uint32_t kBridgeCapabilities = 0x02090004;
-constexpr uint32_t kBridgeDmaFirstChannel = 0x2000;
-// log2 of the bridge's own register space.
-constexpr uint32_t kBridgeWindowSizeLog2 = 17;
-std::vector<tSimulatedBoard::tModelInstaller>& installers()
+uint64_t tSimulatedBoard::controllerBase(unsigned controller)
 {
-    static std::vector<tSimulatedBoard::tModelInstaller>* list = [] {
-        nStandIn::tInternalScope internal;
-        return new std::vector<tSimulatedBoard::tModelInstaller>;
-    }();
-    return *list;
-}
-} // namespace
-
-tSimulatedBoard::tModelRegistration::tModelRegistration(tModelInstaller installer)
-{
-    nStandIn::tInternalScope internal;
-    installers().push_back(installer);
+    if (controller >= kControllers) {
+        std::fprintf(stderr, "simulated board: controller %u does not exist\n", controller);
+        std::abort();
+    }
+    return kControllerBase[controller];
 }
 
 tSimulatedBoard::tSimulatedBoard(tVariant variant) : variant_(variant)
@@ -46,9 +26,10 @@ tSimulatedBoard::tSimulatedBoard(tVariant variant) : variant_(variant)
     writes_ = static_cast<unsigned char*>(std::calloc(kWindowSize, 1));
     written_ = static_cast<unsigned char*>(std::calloc(kWindowSize / 8, 1));
     std::memset(memory_, 0, kWindowSize);
-    writeBridgeIdentity();
     node_ = std::make_unique<nStandIn::tDeviceNode>(kPciDeviceId, pciSubsystemId(), false, this);
-    for (tModelInstaller install : installers()) install(*this);
+    bridge_ = std::make_unique<tBridgeModel>(*this);
+    for (unsigned index = 0; index < kControllers; ++index)
+        controllers_[index] = std::make_unique<tControllerModel>(*this, index, *bridge_);
     nStandIn::registerWindow(memory_, kWindowSize, this);
 }
 
@@ -56,9 +37,10 @@ tSimulatedBoard::~tSimulatedBoard()
 {
     nStandIn::unregisterWindow(memory_);
     nStandIn::tInternalScope internal;
+    for (auto& controller : controllers_) controller.reset();
+    bridge_.reset();
     node_.reset();
     writeHooks_.clear();
-    models_.clear();
     readHooks_.clear();
     std::free(memory_);
     std::free(writes_);
@@ -68,18 +50,10 @@ tSimulatedBoard::~tSimulatedBoard()
 uint32_t tSimulatedBoard::pciSubsystemId() const { return variant_ == tVariant::pcie8823 ? 0x7326 : 0x7A77; }
 const char* tSimulatedBoard::name() const { return variant_ == tVariant::pcie8823 ? "PCIe-8823" : "PXIe-8823"; }
 
-void tSimulatedBoard::writeBridgeIdentity()
+tControllerModel& tSimulatedBoard::controller(unsigned index)
 {
-    setReadView(kBridgeSignatureOffset, 32, kBridgeSignature);
-    setReadView(kBridgeRevisionOffset, 32, kBridgeRevision);
-    setReadView(kBridgeDmaLayoutOffset, 32, kBridgeDmaLayout);
-    setReadView(kBridgeCapabilitiesOffset, 32, kBridgeCapabilities);
-    setReadView(kBridgeDmaFirstChannelOffset, 32, kBridgeDmaFirstChannel);
-    setReadView(kBridgeWindowSizeOffset, 32, kBridgeWindowSizeLog2);
-    // Identity registers are read-only.
-    for (uint64_t offset : {kBridgeSignatureOffset, kBridgeRevisionOffset, kBridgeDmaLayoutOffset,
-                            kBridgeCapabilitiesOffset, kBridgeDmaFirstChannelOffset, kBridgeWindowSizeOffset})
-        separate_.insert(offset);
+    controllerBase(index);   // stops on an index the board does not have
+    return *controllers_[index];
 }
 
 void tSimulatedBoard::storeView(unsigned char* view, uint64_t offset, unsigned widthBits, uint32_t value)

@@ -4,6 +4,11 @@
 // window's backing memory so 64-bit loads see it too) and a write view (what
 // was last written). A plain register reads back what was written; offsets
 // with behaviour of their own are given hooks by the block models.
+//
+// The board owns one bridge model and two controller models, built with it;
+// each controller owns its block models. A test reaches a block as
+// board.controller(1).digitalInput() (include tControllerModel.h) and the
+// bridge as board.bridge().interrupts() (include tBridgeModel.h).
 
 #include "nQVRSK/registerWindow.h"
 #include "platformLayer/deviceTree.h"
@@ -14,10 +19,11 @@
 #include <memory>
 #include <mutex>
 #include <set>
-#include <typeindex>
-#include <vector>
 
 namespace nSim {
+
+class tBridgeModel;
+class tControllerModel;
 
 class tSimulatedBoard final : public nStandIn::iRegisterWindowDevice, public nStandIn::iBoardBackend {
 public:
@@ -28,6 +34,9 @@ public:
     static constexpr uint64_t kControllerBase[2] = {0x20000, 0x40000};
     static constexpr uint32_t kPciDeviceId = 0xC4C4;
     static constexpr uint32_t kBridgeSignature = 0xC0107AD0;
+    static constexpr unsigned kControllers = 2;
+    // The offset of a controller (0 or 1) in the window; any other index stops the test.
+    static uint64_t controllerBase(unsigned controller);
 
     explicit tSimulatedBoard(tVariant variant = tVariant::pcie8823);
     ~tSimulatedBoard() override;
@@ -72,25 +81,9 @@ public:
     // Raises the bridge interrupt through the platform's bus device.
     bool raiseInterrupt();
 
-    // Block models (one per behaviour: bridge interrupts, digital lines, ...)
-    // register an installer once; every new board runs all installers, and
-    // each installer attaches its model object to the board.
-    using tModelInstaller = void (*)(tSimulatedBoard& board);
-    struct tModelRegistration {
-        explicit tModelRegistration(tModelInstaller installer);
-    };
-    template <typename Model>
-    void attachModel(std::shared_ptr<Model> model)
-    {
-        models_[std::type_index(typeid(Model))] = std::move(model);
-    }
-    // The attached model of that type; null when none.
-    template <typename Model>
-    Model* model()
-    {
-        auto found = models_.find(std::type_index(typeid(Model)));
-        return found == models_.end() ? nullptr : static_cast<Model*>(found->second.get());
-    }
+    tBridgeModel& bridge() { return *bridge_; }
+    // Controller 0 or 1; any other index stops the test.
+    tControllerModel& controller(unsigned index);
 
     // Serialises the model; hooks run under it and may touch the views.
     std::recursive_mutex& mutex() { return mutex_; }
@@ -98,7 +91,6 @@ public:
 private:
     void storeView(unsigned char* view, uint64_t offset, unsigned widthBits, uint32_t value);
     uint32_t loadView(const unsigned char* view, uint64_t offset, unsigned widthBits) const;
-    void writeBridgeIdentity();
 
     tVariant variant_;
     unsigned char* memory_;      // read view, the window's backing memory
@@ -109,8 +101,10 @@ private:
     std::set<uint64_t> separate_;
     uint32_t deviceFlags_ = 0;
     std::unique_ptr<nStandIn::tDeviceNode> node_;
-    std::map<std::type_index, std::shared_ptr<void>> models_;
     mutable std::recursive_mutex mutex_;
+    // Built last, once the window and its hooks exist.
+    std::unique_ptr<tBridgeModel> bridge_;
+    std::unique_ptr<tControllerModel> controllers_[kControllers];
 };
 
 } // namespace nSim

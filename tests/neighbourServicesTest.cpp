@@ -11,6 +11,7 @@
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "standIn/callLog.h"
 #include "tSimulatedBoard.h"
+#include "support/testReport.h"
 
 #include <gtest/gtest.h>
 

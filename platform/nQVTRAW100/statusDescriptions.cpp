@@ -1,13 +1,14 @@
 // The status library's descriptions and reportables.
 
+#include "nQVTRAW100/iReportableTranslator.h"
 #include "nQVTRAW100/iVariantReportable.h"
 #include "nQVTRAW100/tEnumPropertyReportable.h"
 #include "nQVTRAW100/tGUIDReportable.h"
 #include "nQVTRAW100/tIntrinsicTypeReportableShared.h"
 #include "nQVTRAW100/tPropertyIDReportable.h"
 #include "nQVTRAW100/tStatus2Description.h"
-#include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
-#include "qvtraw/tIntrinsicTypeReportable.h"
+#include "nQVVNT100/destroyObject.h"
+#include "platformLayer/memoryAllocator.h"
 #include "qvtraw/tStatus2.h"
 #include "standIn/callLog.h"
 
@@ -102,16 +103,16 @@ nQVVNT100::tClass tGUIDReportable::libraryClass{"nQVTRAW100::tGUIDReportable", &
 tGUIDReportable::tGUIDReportable(const nQVVNT100::tGUID& guid, tStatus2& status)
 {
     if (status.code < 0) return;
-    guid_ = new (nQVMIRLS100::kAllocDefault, &status.code) nQVVNT100::tGUID(guid);
+    guid_ = platformNew<nQVVNT100::tGUID>(&status.code, guid);
 }
 
 tGUIDReportable::~tGUIDReportable() { delete guid_; }
 
 tGUIDReportable* tGUIDReportable::copy(int32_t& status) const
 {
-    auto* copy = new (nQVMIRLS100::kAllocDefault, &status) tGUIDReportable;
+    auto* copy = platformNew<tGUIDReportable>(&status);
     if (copy != nullptr && guid_ != nullptr) {
-        copy->guid_ = new (nQVMIRLS100::kAllocDefault, &status) nQVVNT100::tGUID(*guid_);
+        copy->guid_ = platformNew<nQVVNT100::tGUID>(&status, *guid_);
         if (copy->guid_ == nullptr) {
             delete copy;
             return nullptr;
@@ -151,7 +152,7 @@ tPropertyIDReportable::tPropertyIDReportable(uint32_t propertyId, uint32_t prope
 
 tPropertyIDReportable* tPropertyIDReportable::copy(int32_t& status) const
 {
-    auto* copy = new (nQVMIRLS100::kAllocDefault, &status) tPropertyIDReportable;
+    auto* copy = platformNew<tPropertyIDReportable>(&status);
     if (copy != nullptr) {
         copy->propertyId_ = propertyId_;
         copy->propertyScope_ = propertyScope_;
@@ -185,7 +186,7 @@ tEnumPropertyReportable::tEnumPropertyReportable(uint32_t propertyId, uint32_t v
 
 tEnumPropertyReportable* tEnumPropertyReportable::copy(int32_t& status) const
 {
-    auto* copy = new (nQVMIRLS100::kAllocDefault, &status) tEnumPropertyReportable;
+    auto* copy = platformNew<tEnumPropertyReportable>(&status);
     if (copy != nullptr) copy->value_ = value_;
     return copy;
 }
@@ -206,31 +207,13 @@ void tEnumPropertyReportable::generateReport(iReportableTranslator& translator, 
 
 // ---------------------------------------------------------------- intrinsic-type reportables
 
-namespace {
-template <typename T>
-nQVVNT100::tObject* createIntrinsic(int32_t& status)
-{
-    if (status < 0) return nullptr;
-    return new (nQVMIRLS100::kAllocDefault, &status) tIntrinsicTypeReportable<T>();
-}
-
-void destroyIntrinsic(nQVVNT100::tObject* object, int32_t& status)
-{
-    if (object != nullptr && status >= 0) delete object;
-}
-} // namespace
-
 const nQVVNT100::tClassIdentity tIntrinsicTypeReportableShared::uintClassID{"tIntrinsicTypeReportable<unsigned int>"};
 const nQVVNT100::tClassIdentity tIntrinsicTypeReportableShared::ulongClassID{
     "tIntrinsicTypeReportable<unsigned long>"};
 const nQVVNT100::tClassIdentity tIntrinsicTypeReportableShared::stringClassID{
     "tIntrinsicTypeReportable<wide string>"};
-nQVVNT100::tClass tIntrinsicTypeReportableShared::uintClass{"tIntrinsicTypeReportable<unsigned int>",
-                                                            &createIntrinsic<uint32_t>, &destroyIntrinsic};
-nQVVNT100::tClass tIntrinsicTypeReportableShared::ulongClass{"tIntrinsicTypeReportable<unsigned long>",
-                                                             &createIntrinsic<uint64_t>, &destroyIntrinsic};
-nQVVNT100::tClass tIntrinsicTypeReportableShared::stringClass{
-    "tIntrinsicTypeReportable<wide string>", &createIntrinsic<nQVMIRLS100::tWideString>, &destroyIntrinsic};
+// The class objects of the three instances are the module's: they build its
+// reportable template (qvtraw/tIntrinsicTypeReportable.cpp).
 const nQVVNT100::tClassIdentity tIntrinsicTypeReportableShared::translationClassID{"nQVTRAW100::iTranslation"};
 
 void tIntrinsicTypeReportableShared::prepareTranslation(tTranslationArgument& argument, int32_t code)

@@ -5,7 +5,7 @@
 
 #include "nQVTRAW100/iVariantReportable.h"
 #include "nQVVNT100/tClass.h"
-#include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
+#include "platformLayer/memoryAllocator.h"
 #include "qvmirl/quarks/containers/tVector.h"
 #include "qvtraw/tStatus2.h"
 
@@ -50,14 +50,14 @@ protected:
     static void append(nQVMIRLS100::tWideString& output, const nQVMIRLS100::tWideString& text, tStatus2& status)
     {
         output.append(text.c_str(), text.length());
-        if (output.failed()) QV_SET_CODE(status, nQVTRAW100::kOutOfMemory);
+        if (output.failed()) status.setCode(nQVTRAW100::kOutOfMemory, QV_COMPONENT, "tLibraryReportable", 53);
     }
 
     template <typename T>
     static nQVVNT100::tObject* create(int32_t& status)
     {
         if (status < 0) return nullptr;
-        T* object = new (nQVMIRLS100::kAllocDefault, &status) T();
+        T* object = platformNew<T>(&status);
         return object;
     }
     static void destroy(nQVVNT100::tObject* object, int32_t& status)

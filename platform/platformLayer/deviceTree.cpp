@@ -1,6 +1,7 @@
 #include "platformLayer/deviceTree.h"
 
 #include "standIn/callLog.h"
+#include "standIn/heldCounts.h"
 
 #include <atomic>
 #include <map>
@@ -66,6 +67,7 @@ tRegisterWindowMapping* tBusDevice::mapRegisterWindow(uint32_t attributes, uint3
     auto* mapping = new tRegisterWindowMapping{static_cast<unsigned char*>(backend_->windowMemory()) + offset, size};
     std::lock_guard<std::mutex> guard(mutex_);
     ++mappings_;
+    handedOut(tHeldKind::registerMappings);
     return mapping;
 }
 
@@ -78,6 +80,7 @@ void tBusDevice::unmapRegisterWindow(tRegisterWindowMapping** mapping, int32_t*)
     *mapping = nullptr;
     std::lock_guard<std::mutex> guard(mutex_);
     --mappings_;
+    givenBack(tHeldKind::registerMappings);
 }
 
 void* tBusDevice::registerInterrupt(uint32_t priority, uint32_t value, iBusInterruptResolver* primary,
@@ -92,6 +95,7 @@ void* tBusDevice::registerInterrupt(uint32_t priority, uint32_t value, iBusInter
     primary_ = primary;
     secondary_ = secondary;
     ++registrations_;
+    handedOut(tHeldKind::interruptRegistrations);
     return this;
 }
 
@@ -103,6 +107,7 @@ void tBusDevice::unregisterInterrupt(void** handle, uint32_t)
     primary_ = nullptr;
     secondary_ = nullptr;
     --registrations_;
+    givenBack(tHeldKind::interruptRegistrations);
     *handle = nullptr;
 }
 
@@ -147,6 +152,7 @@ iBusDevice* tDeviceNode::acquireBusDevice(int32_t* status)
         return nullptr;
     }
     ++held_;
+    handedOut(tHeldKind::busDevices);
     return &bus_;
 }
 
@@ -155,6 +161,7 @@ void tDeviceNode::releaseBusDevice(iBusDevice** busDevice, uint32_t)
     if (busDevice == nullptr || *busDevice == nullptr) return;
     record("iPlatformDevice::releaseBusDevice", {}, this);
     --held_;
+    givenBack(tHeldKind::busDevices);
     *busDevice = nullptr;
 }
 

@@ -1,12 +1,11 @@
 #include "platformLayer/memoryAllocator.h"
 
 #include "standIn/callLog.h"
+#include "standIn/heldCounts.h"
 
-#include <atomic>
 #include <cstdlib>
 
 namespace {
-constinit std::atomic<long> gLiveAllocations{0};
 // The code the allocator leaves in the caller's status when memory is not there.
 constexpr int32_t kOutOfMemory = -50352;
 
@@ -35,7 +34,7 @@ void* _memNewUsingCRT(size_t size, tMemAllocationFlags flags, int32_t* error)
     }
     header->counted = internal ? 0 : 1;
     header->flags = flags;
-    if (!internal) gLiveAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (!internal) nStandIn::handedOut(nStandIn::tHeldKind::platformMemory);
     return header + 1;
 }
 
@@ -44,10 +43,10 @@ void _memDelete(void* memory)
     if (memory == nullptr) return;
     tBlockHeader* header = static_cast<tBlockHeader*>(memory) - 1;
     if (header->counted != 0) {
-        gLiveAllocations.fetch_sub(1, std::memory_order_relaxed);
+        nStandIn::givenBack(nStandIn::tHeldKind::platformMemory);
         nStandIn::record("_memDelete", {}, memory);
     }
     std::free(header);
 }
 
-long nStandIn::liveAllocations() { return gLiveAllocations.load(); }
+long nStandIn::liveAllocations() { return heldCount(tHeldKind::platformMemory); }

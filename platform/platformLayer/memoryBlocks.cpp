@@ -1,6 +1,7 @@
 #include "platformLayer/memoryBlocks.h"
 
 #include "standIn/callLog.h"
+#include "standIn/heldCounts.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,7 @@ void tMemBlockReferenceBase::allocatePageLocked(size_t size, int32_t* status, tM
         return;
     }
     std::memset(handle, 0, rounded);
+    nStandIn::handedOut(nStandIn::tHeldKind::pageLockedMemory);
     origin_ = tOrigin::pageLocked;
     size_ = size;
 }
@@ -55,7 +57,10 @@ void tMemBlockReferenceBase::free(int32_t*)
 {
     nStandIn::record("tMemBlockReferenceBase::free", {}, handle);
     if (origin_ == tOrigin::heap) _memDelete(handle);
-    if (origin_ == tOrigin::pageLocked) std::free(handle);
+    if (origin_ == tOrigin::pageLocked) {
+        std::free(handle);
+        nStandIn::givenBack(nStandIn::tHeldKind::pageLockedMemory);
+    }
     handle = nullptr;
     origin_ = tOrigin::none;
     size_ = 0;

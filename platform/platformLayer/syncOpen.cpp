@@ -1,6 +1,7 @@
 #include "platformLayer/iSync.h"
 
 #include "standIn/callLog.h"
+#include "standIn/heldCounts.h"
 
 #include <atomic>
 #include <chrono>
@@ -80,6 +81,7 @@ iSync* syncOpen(const iSync::tParam& parameters, int32_t* error)
         sync = new tLockObject(parameters.kind == iSync::kKindEvent);
     }
     gOpenLockObjects.fetch_add(1);
+    nStandIn::handedOut(nStandIn::tHeldKind::lockObjects);
     nStandIn::record("syncOpen", {parameters.version, parameters.kind, parameters.option, 1}, sync);
     return sync;
 }
@@ -89,6 +91,7 @@ void syncClose(iSync* sync, int32_t* error)
     if (sync == nullptr) return;
     nStandIn::record("syncClose", {}, sync);
     gOpenLockObjects.fetch_sub(1);
+    nStandIn::givenBack(nStandIn::tHeldKind::lockObjects);
     nStandIn::tInternalScope internal;
     delete sync;
 }

@@ -26,7 +26,10 @@ uint64_t nowNs()
 void pauseFor(uint64_t nanoseconds)
 {
     if (gTestClock.load(std::memory_order_relaxed)) {
-        gTestNow.fetch_add(nanoseconds, std::memory_order_relaxed);
+        // A sleep always lets some time pass: a wait that sleeps until its
+        // time is up must end on the test clock, even with less than one
+        // unit of the sleep left.
+        gTestNow.fetch_add(nanoseconds == 0 ? 1 : nanoseconds, std::memory_order_relaxed);
         return;
     }
     std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
@@ -67,7 +70,8 @@ uint32_t tTimerTimebaseEfficient::getResolutionTimeUnit(int32_t*) const { return
 
 bool tTimerTimeWasterSleep::canSleepNow(int32_t*) const { return gCanSleep.load(); }
 uint32_t tTimerTimeWasterSleep::getResolutionTimeUnit(int32_t*) const { return kTimeUnitMicrosecond; }
-void tTimerTimeWasterSleep::sleep(uint64_t amount, int32_t*) const { pauseFor(amount * 1000); }
+// Like the kernel's, a sleep lasts at least one tick of its resolution.
+void tTimerTimeWasterSleep::sleep(uint64_t amount, int32_t*) const { pauseFor((amount == 0 ? 1 : amount) * 1000); }
 
 void tThreadUtility::yield(iThreadController*, int32_t*)
 {

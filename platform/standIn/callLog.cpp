@@ -101,6 +101,16 @@ void clearCallCounts()
     for (auto& calls : gCalls) calls.store(0);
 }
 
+tFailureSpan::tFailureSpan(tFailKind kind, unsigned nth) : kind_(kind), callsBefore_(callCount(kind))
+{
+    if (nth == kEvery) failEvery(kind);
+    else failNth(kind, nth);
+}
+
+tFailureSpan::~tFailureSpan() { clearFailures(); }
+
+unsigned tFailureSpan::calls() const { return callCount(kind_) - callsBefore_; }
+
 void resetAll()
 {
     stopRecording();

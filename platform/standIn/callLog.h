@@ -48,7 +48,8 @@ enum class tFailKind : unsigned {
     count_
 };
 
-// The nth call of that kind from now (1 = the next one) fails.
+// The nth call of that kind from now (1 = the next one) fails. Prefer
+// tFailureSpan, which keeps the failure to the module call under test.
 void failNth(tFailKind kind, unsigned nth);
 // Every call of that kind fails until the failures are cleared.
 void failEvery(tFailKind kind);
@@ -58,6 +59,32 @@ bool shouldFail(tFailKind kind);
 // Calls of the kind counted since the last clearCallCounts.
 unsigned callCount(tFailKind kind);
 void clearCallCounts();
+
+// A failure armed for one span, around the module call under test:
+//
+//     {
+//         nStandIn::tFailureSpan fail(tFailKind::platformAllocation, 2);
+//         module.open(status);   // its second platform allocation fails
+//     }
+//
+// What the test builds before the span and checks after it is never failed:
+// the span arms the failure as it begins and disarms every failure as it
+// ends.
+class tFailureSpan {
+public:
+    static constexpr unsigned kEvery = 0;
+    // The nth call of the kind inside the span fails; kEvery: every call does.
+    tFailureSpan(tFailKind kind, unsigned nth);
+    ~tFailureSpan();
+    tFailureSpan(const tFailureSpan&) = delete;
+    tFailureSpan& operator=(const tFailureSpan&) = delete;
+    // Calls of the kind inside the span so far.
+    unsigned calls() const;
+
+private:
+    tFailKind kind_;
+    unsigned callsBefore_;
+};
 
 // Stand-in bookkeeping allocates through the global operators like everyone
 // else; inside this scope those allocations are neither recorded nor failed.

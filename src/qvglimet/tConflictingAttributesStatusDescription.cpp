@@ -2,9 +2,18 @@
 
 #include "nQVTRAW100/tPropertyIDReportable.h"
 #include "qvmirl/quarks/containers/tBasicString.h"
+#include "qvtraw/statusCodes.h"
 #include "qvtraw/tIntrinsicTypeReportable.h"
+#include "qvtraw/tReportSite.h"
 
 namespace nQVMERLR100::nQVGLIMET_1_0 {
+
+namespace {
+constexpr const char* kSource = "qvglimet/tConflictingAttributesStatusDescription";
+constexpr struct {
+    nQVTRAW100::tReportSite valueNotStored{kSource, 28};
+} kSites;
+} // namespace
 
 void tConflictingAttributesStatusDescription::clearStatus()
 {
@@ -24,8 +33,8 @@ template <typename T, typename Value>
 void tConflictingAttributesStatusDescription::addIntrinsicValue(const Value& value)
 {
     nQVTRAW100::tIntrinsicTypeReportable<T> reportable;
-    if (status_.code >= 0 && !reportable.appendValue(T(value)))
-        QV_SET_CODE(status_, nQVTRAW100::kOutOfMemory);
+    if (!status_.isFatal() && !reportable.appendValue(T(value)))
+        nQVTRAW100::reportAt(status_, nQVTRAW100::kOutOfMemory, kSites.valueNotStored);
     addReportable(kConflictingValueKey, reportable, status_);
 }
 

@@ -17,7 +17,7 @@ public:
     tConflictingAttributesStatusDescription() = default;
     ~tConflictingAttributesStatusDescription() override = default;
 
-    bool isStatusOK() const { return status_.code >= 0; }
+    bool isStatusOK() const { return !status_.isFatal(); }
     nQVTRAW100::tStatus2& getStatus() { return status_; }
     // Clears the own status and tells the status library.
     void clearStatus();

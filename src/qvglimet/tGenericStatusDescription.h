@@ -9,8 +9,9 @@
 //         nQVTRAW100::tGUIDReportable identity(deviceGUID, description.getStatus());
 //         description.addReportable(kDeviceIdentityKey, identity, description.getStatus());
 //     }
-//     if (status.code >= 0)
-//         nQVTRAW100::tStatus2::recordCode(&status, code, QV_COMPONENT, __FILE__, __LINE__, &description);
+//     if (!status.isFatal())
+//         nQVTRAW100::tStatus2::recordCode(&status, code, QV_COMPONENT, kSites.refused.source,
+//                                          kSites.refused.line, &description);
 
 #include "nQVTRAW100/tStatus2Description.h"
 #include "qvtraw/tStatus2.h"

@@ -12,7 +12,7 @@ namespace nQVNUBR100 {
 template <typename Supervisor>
 void rollBackLevels(iStateTracker& tracker, Supervisor& target, nQVTRAW100::tStatus2& status)
 {
-    if (status.code < 0) return;
+    if (status.isFatal()) return;
     int firstStep = 0;
     switch (tracker.getState()) {
     case kSupStateLevel3: firstStep = 1; break;

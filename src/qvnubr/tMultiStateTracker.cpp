@@ -1,6 +1,7 @@
 #include "qvnubr/tMultiStateTracker.h"
 
 #include "qvnubr/tSupAction.h"
+#include "qvtraw/statusCodes.h"
 
 #include <cstdint>
 
@@ -37,7 +38,7 @@ void tMultiStateTracker::completeAction(uint32_t action, nQVTRAW100::tStatus2& s
 template <typename Question>
 bool tMultiStateTracker::anyMember(nQVTRAW100::tStatus2& status, Question question)
 {
-    if (status.code < 0 || members_.empty()) return false;
+    if (status.isFatal() || members_.empty()) return false;
     bool any = false;
     for (iStateTracker* member : members_) any = question(*member) || any;
     return any;
@@ -70,10 +71,10 @@ bool tMultiStateTracker::takesPartInLeaveLevel1(nQVTRAW100::tStatus2& status)
 
 bool tMultiStateTracker::takesPartIn(uint32_t action, nQVTRAW100::tStatus2& status)
 {
-    if (status.code < 0 || members_.empty()) return false;
+    if (status.isFatal() || members_.empty()) return false;
     bool any = false;
     for (iStateTracker* member : members_) {
-        if (status.code < 0) break;
+        if (status.isFatal()) break;
         any = member->takesPartIn(action, status) || any;
     }
     return any;
@@ -96,14 +97,14 @@ void tMultiStateTracker::appendMember(iStateTracker* member, nQVTRAW100::tStatus
 
 void tMultiStateTracker::clearMembers(nQVTRAW100::tStatus2& status)
 {
-    if (status.code < 0) return;
+    if (status.isFatal()) return;
     members_.clear();
 }
 
 uint32_t tMultiStateTracker::getMemberCount(nQVTRAW100::tStatus2& status) const
 {
     const std::size_t count = members_.size();
-    if (count > UINT32_MAX) nQVTRAW100::storeCodeDirectly(status, nQVMIRLS100::kContainerCountTooLarge);
+    if (count > UINT32_MAX) nQVTRAW100::storeCodeDirectly(status, nQVTRAW100::kCountTooLarge);
     return static_cast<uint32_t>(count);
 }
 

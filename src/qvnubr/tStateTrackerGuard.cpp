@@ -10,7 +10,7 @@ tStateTrackerGuard::tStateTrackerGuard(iStateTracker& tracker, uint32_t action, 
 tStateTrackerGuard::tStateTrackerGuard(iStateTracker* tracker, uint32_t action, nQVTRAW100::tStatus2* status)
     : tracker_(tracker), action_(action), status_(status != nullptr ? status : &ownStatus_)
 {
-    if (tracker_ != nullptr && status_->code >= 0) tracker_->checkAction(action_, *status_);
+    if (tracker_ != nullptr && !status_->isFatal()) tracker_->checkAction(action_, *status_);
 }
 
 tStateTrackerGuard::~tStateTrackerGuard()

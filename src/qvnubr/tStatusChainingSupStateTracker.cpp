@@ -2,8 +2,17 @@
 
 #include "qvnubr/tSupAction.h"
 #include "qvnubr/tSupParticipation.h"
+#include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
 
 namespace nQVNUBR100 {
+
+namespace {
+constexpr const char* kSource = "qvnubr/tStatusChainingSupStateTracker";
+constexpr struct {
+    nQVTRAW100::tReportSite actionRefused{kSource, 42};
+} kSites;
+} // namespace
 
 bool tStatusChainingSupStateTracker::atEffectiveLevel0() const
 {
@@ -35,57 +44,29 @@ bool tStatusChainingSupStateTracker::atEffectiveLevel3() const
             without(kTakesPartEnterLevel1 | kTakesPartEnterLevel2 | kTakesPartEnterLevel3));
 }
 
-void tStatusChainingSupStateTracker::checkAction(uint32_t action, nQVTRAW100::tStatus2& status)
+bool tStatusChainingSupStateTracker::allows(uint32_t action) const
 {
     switch (action) {
-    case kSupActionSetup1:
-        if (state_ != kSupStateInitial) QV_SET_CODE(status, kActionNotAllowed);
-        break;
-    case kSupActionSetup2:
-        if (state_ != kSupStateSetup1) QV_SET_CODE(status, kActionNotAllowed);
-        break;
-    case kSupActionSetup3:
-        if (state_ != kSupStateSetup2) QV_SET_CODE(status, kActionNotAllowed);
-        break;
-    case kSupActionSetup4:
-        if (state_ != kSupStateSetup3) QV_SET_CODE(status, kActionNotAllowed);
-        break;
-    case kSupActionUndoSetup2:
-        if (state_ != kSupStateSetup2) QV_SET_CODE(status, kActionNotAllowed);
-        break;
-    case kSupActionUndoSetup3:
-        if (state_ != kSupStateSetup3) QV_SET_CODE(status, kActionNotAllowed);
-        break;
-    case kSupActionUndoSetup4:
-        if (!atEffectiveLevel0()) QV_SET_CODE(status, kActionNotAllowed);
-        break;
-    case kSupActionEnterLevel1:
-        if (without(kTakesPartEnterLevel1)) QV_SET_CODE(status, kActionNotAllowed);
-        else if (!atEffectiveLevel0()) QV_SET_CODE(status, kActionNotAllowed);
-        break;
-    case kSupActionEnterLevel2:
-        if (without(kTakesPartEnterLevel2)) QV_SET_CODE(status, kActionNotAllowed);
-        else if (!atEffectiveLevel1()) QV_SET_CODE(status, kActionNotAllowed);
-        break;
-    case kSupActionLeaveLevel1:
-        if (without(kTakesPartLeaveLevel1)) QV_SET_CODE(status, kActionNotAllowed);
-        else if (!atEffectiveLevel1()) QV_SET_CODE(status, kActionNotAllowed);
-        break;
-    case kSupActionEnterLevel3:
-        if (without(kTakesPartEnterLevel3)) QV_SET_CODE(status, kActionNotAllowed);
-        else if (!atEffectiveLevel2()) QV_SET_CODE(status, kActionNotAllowed);
-        break;
-    case kSupActionLeaveLevel2:
-        if (without(kTakesPartLeaveLevel2)) QV_SET_CODE(status, kActionNotAllowed);
-        else if (!atEffectiveLevel2()) QV_SET_CODE(status, kActionNotAllowed);
-        break;
-    case kSupActionLeaveLevel3:
-        if (without(kTakesPartLeaveLevel3)) QV_SET_CODE(status, kActionNotAllowed);
-        else if (!atEffectiveLevel3()) QV_SET_CODE(status, kActionNotAllowed);
-        break;
-    default:
-        break;
+    case kSupActionSetup1: return state_ == kSupStateInitial;
+    case kSupActionSetup2: return state_ == kSupStateSetup1;
+    case kSupActionSetup3: return state_ == kSupStateSetup2;
+    case kSupActionSetup4: return state_ == kSupStateSetup3;
+    case kSupActionUndoSetup2: return state_ == kSupStateSetup2;
+    case kSupActionUndoSetup3: return state_ == kSupStateSetup3;
+    case kSupActionUndoSetup4: return atEffectiveLevel0();
+    case kSupActionEnterLevel1: return !without(kTakesPartEnterLevel1) && atEffectiveLevel0();
+    case kSupActionEnterLevel2: return !without(kTakesPartEnterLevel2) && atEffectiveLevel1();
+    case kSupActionLeaveLevel1: return !without(kTakesPartLeaveLevel1) && atEffectiveLevel1();
+    case kSupActionEnterLevel3: return !without(kTakesPartEnterLevel3) && atEffectiveLevel2();
+    case kSupActionLeaveLevel2: return !without(kTakesPartLeaveLevel2) && atEffectiveLevel2();
+    case kSupActionLeaveLevel3: return !without(kTakesPartLeaveLevel3) && atEffectiveLevel3();
+    default: return true;
     }
+}
+
+void tStatusChainingSupStateTracker::checkAction(uint32_t action, nQVTRAW100::tStatus2& status)
+{
+    if (!allows(action)) nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.actionRefused);
 }
 
 } // namespace nQVNUBR100

@@ -9,11 +9,12 @@ namespace nQVNUBR100 {
 
 class tStatusChainingSupStateTracker : public tSupStateTracker {
 public:
-    static constexpr int32_t kActionNotAllowed = -50150;
-
     void checkAction(uint32_t action, nQVTRAW100::tStatus2& status) override;
 
 private:
+    // Whether the present state and participation allow the action; an
+    // action the tracker does not know is allowed.
+    bool allows(uint32_t action) const;
     bool atEffectiveLevel0() const;
     bool atEffectiveLevel1() const;
     bool atEffectiveLevel2() const;

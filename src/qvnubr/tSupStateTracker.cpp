@@ -14,7 +14,7 @@ void tSupStateTracker::lowerTo(tSupState state)
 
 void tSupStateTracker::completeAction(uint32_t action, nQVTRAW100::tStatus2& status)
 {
-    const bool succeeded = status.code >= 0;
+    const bool succeeded = !status.isFatal();
     switch (action) {
     case kSupActionSetup1: if (succeeded) state_ = kSupStateSetup1; break;
     case kSupActionSetup2: if (succeeded) state_ = kSupStateSetup2; break;
@@ -84,7 +84,7 @@ tSupState tSupStateTracker::getState() { return state_; }
 
 void tSupStateTracker::setParticipation(bool takesPart, uint8_t mask, nQVTRAW100::tStatus2& status)
 {
-    if (status.code < 0) return;
+    if (status.isFatal()) return;
     if (takesPart) participation_ |= mask;
     else participation_ &= ~uint32_t{mask};
 }

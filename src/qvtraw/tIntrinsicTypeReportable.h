@@ -10,6 +10,8 @@
 #include "nQVVNT100/destroyObject.h"
 #include "qvmirl/quarks/containers/tBasicString.h"
 #include "qvmirl/quarks/containers/tVector.h"
+#include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
 #include "qvtraw/tStatus2.h"
 
 #include <cstdint>
@@ -17,14 +19,19 @@
 
 namespace nQVTRAW100 {
 
-inline constexpr int32_t kBrokerCastFailed = -89000;
-
 template <typename T>
 class tIntrinsicTypeReportable : public iVariantReportable, public tIntrinsicTypeReportableShared {
     static constexpr bool kIsUint = std::is_same_v<T, uint32_t>;
     static constexpr bool kIsUlong = std::is_same_v<T, uint64_t>;
     static constexpr bool kIsString = std::is_same_v<T, nQVMIRLS100::tWideString>;
     static_assert(kIsUint || kIsUlong || kIsString, "unsigned 32-bit, unsigned 64-bit or wide string");
+
+    static constexpr const char* kSource = "qvtraw/tIntrinsicTypeReportable";
+    struct tSites {
+        tReportSite valuesNotCopied{kSource, 96};
+        tReportSite textNotAppended{kSource, 164};
+    };
+    static constexpr tSites kSites{};
 
 public:
     tIntrinsicTypeReportable() = default;
@@ -93,7 +100,7 @@ public:
         for (std::size_t i = 0; copied && i < values_.size(); ++i) copied = copy->appendValue(values_[i]);
         if (!copied) {
             tStatus2 recorded;
-            QV_SET_CODE(recorded, nQVTRAW100::kOutOfMemory);
+            reportAt(recorded, kOutOfMemory, kSites.valuesNotCopied);
             nQVTRAW100::mergeIntegerStatus(&status, recorded.code);
             delete copy;
             return nullptr;
@@ -104,15 +111,15 @@ public:
     void generateReport(iReportableTranslator& translator, nQVMIRLS100::tWideString& output,
                         tStatus2& status) const override
     {
-        if (status.code < 0) return;
+        if (status.isFatal()) return;
         append(output, translator.headerText(status), status);
         translator.beginValues(output, status);
         const std::size_t count = values_.size();
-        for (std::size_t i = 0; i < count && status.code >= 0; ++i) {
+        for (std::size_t i = 0; i < count && !status.isFatal(); ++i) {
             append(output, translator.valueText(values_[i], status), status);
-            if (i + 1 < count && status.code >= 0) append(output, translator.separatorText(status), status);
+            if (i + 1 < count && !status.isFatal()) append(output, translator.separatorText(status), status);
         }
-        if (count == 0 && status.code >= 0) {
+        if (count == 0 && !status.isFatal()) {
             tTranslationArgument argument;
             prepareTranslation(argument, status.code);
             nQVVNT100::tObject* translated = translator.translateArgument(argument, status);
@@ -126,10 +133,10 @@ public:
     // Same class, same values in the same order.
     bool isEquivalent(iVariantReportable& other, tStatus2& status) override
     {
-        if (status.code < 0) return false;
+        if (status.isFatal()) return false;
         nQVVNT100::tClass* ownClassObject = getClass(status.code);
         nQVVNT100::tClass* otherClassObject = other.getClass(status.code);
-        if (ownClassObject == nullptr || ownClassObject != otherClassObject || status.code < 0) return false;
+        if (ownClassObject == nullptr || ownClassObject != otherClassObject || status.isFatal()) return false;
         auto* same = static_cast<tIntrinsicTypeReportable*>(other.___OBRLIXDynamicCast(ownClassID()));
         if (same == nullptr) {
             storeCodeDirectly(status, kBrokerCastFailed);
@@ -161,7 +168,7 @@ private:
     static void append(nQVMIRLS100::tWideString& output, const nQVMIRLS100::tWideString& text, tStatus2& status)
     {
         output.append(text.c_str(), text.length());
-        if (output.failed()) QV_SET_CODE(status, nQVTRAW100::kOutOfMemory);
+        if (output.failed()) reportAt(status, kOutOfMemory, kSites.textNotAppended);
     }
 
     static bool sameValue(const T& a, const T& b)

@@ -63,7 +63,7 @@ private:
 // no location recorded, unless the status already holds an error.
 inline void storeCodeDirectly(tStatus2& status, int32_t newCode)
 {
-    if (status.code >= 0) status.code = newCode;
+    if (!status.isFatal()) status.code = newCode;
 }
 
 // The same rule on a plain integer status.
@@ -76,4 +76,3 @@ inline void mergeIntegerStatus(int32_t* status, int32_t newCode)
 
 // The component name the module gives with every code it sets.
 #define QV_COMPONENT "qvmerlrk"
-#define QV_SET_CODE(statusRef, newCode) (statusRef).setCode((newCode), QV_COMPONENT, __FILE__, __LINE__)

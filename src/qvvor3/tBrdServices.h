@@ -11,15 +11,16 @@
 // where this block's general-interrupt and write-protect registers are
 // written.
 
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
 struct tBrdServicesTable {
     static constexpr tMapInfo kInfo{.source = "qvvor3/tBrdServices",
-                                    .registerCount = 48,
                                     .blockSize = 0x7D,
-                                    .groupCount = 2,
+                                    .registerArrays = true,
+                                    .refreshAnswersValue = true,
+                                    .maskForAnswers32BitOnes = true,
                                     .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262, .writeField = 413}};
     using tRegister = tRegisterBase<kInfo>;
     // Writes of the direct 8- and 16-bit registers by address.
@@ -79,41 +80,25 @@ struct tBrdServicesTable {
     using tLBug_KOL_Direction =                   tReg<tRegister, row(kLBug_KOL_Direction,                   0x44, 16, kShadowedReadWrite).resetTo(0)>;
     using tLBug_Reset_Register =                  tReg<tRegister, row(kLBug_Reset_Register,                  0x46, 16, kShadowedWriteOnly).resetTo(0)>;
     using tLBug_Command_Register =                tReg<tRegister, row(kLBug_Command_Register,                0x48, 16, kShadowedWriteOnly).resetTo(0)>;
-    using tGen_Interrupt1_Register =              tReg<tRegister, row(kGen_Interrupt1_Register,              0x70, 32, kDirectWriteOnly)
-                                                      .reportsAt({.writeFieldFirst = 2559, .maskFor = 2506}),
+    using tGen_Interrupt1_Register =              tReg<tRegister, row(kGen_Interrupt1_Register,              0x70, 32, kDirectWriteOnly),
                                                       bit(1, 0), bit(2, 1), noBits(3), bit(4, 16), bit(5, 17)>;
-    using tGen_Interrupt2_Register =              tReg<tRegister, row(kGen_Interrupt2_Register,              0x74, 32, kDirectWriteOnly)
-                                                      .reportsAt({.writeFieldFirst = 2646, .maskFor = 2596}),
+    using tGen_Interrupt2_Register =              tReg<tRegister, row(kGen_Interrupt2_Register,              0x74, 32, kDirectWriteOnly),
                                                       bit(1, 0), bit(2, 1), noBits(3), bit(4, 16), bit(5, 17)>;
-    using tScratchPadRegister =                   tReg<tRegister, row(kScratchPadRegister,                   0x04, 32, kShadowedReadWrite)
-                                                      .reportsAt({.setFieldUndefined = 2750, .writeFieldUndefined = 2793,
-                                                                  .getFieldUndefined = 2772, .readFieldUndefined = 2812, .maskFor = 2731}),
+    using tScratchPadRegister =                   tReg<tRegister, row(kScratchPadRegister,                   0x04, 32, kShadowedReadWrite),
                                                       bits(1, 0, 31)>;
-    using tSerial_Command_Register =              tReg<tRegister, row(kSerial_Command_Register,              0x0C,  8, kShadowedWriteOnly).sharesOffset()
-                                                      .reportsAt({.setFieldFirst = 2867, .writeFieldFirst = 2981,
-                                                                  .getFieldUndefined = 2963, .readFieldUndefined = 3051, .maskFor = 2967}),
+    using tSerial_Command_Register =              tReg<tRegister, row(kSerial_Command_Register,              0x0C,  8, kShadowedWriteOnly).sharesOffset(),
                                                       bit(1, 0), bit(2, 1), noBits(3), bit(4, 3), bit(5, 4), bit(6, 5)>;
-    using tStatus_Register =                      tReg<tRegister, row(kStatus_Register,                      0x0C,  8, kShadowedReadOnly).sharesOffset()
-                                                      .reportsAt({.setFieldFirst = 3101, .getFieldUndefined = 3141,
-                                                                  .readFieldUndefined = 3160, .maskFor = 3049}),
+    using tStatus_Register =                      tReg<tRegister, row(kStatus_Register,                      0x0C,  8, kShadowedReadOnly).sharesOffset(),
                                                       bit(1, 0)>;
-    using tConfigOptionsRegister =                tReg<tRegister, row(kConfigOptionsRegister,                0x0E, 16, kShadowedWriteOnly).resetTo(0)
-                                                      .reportsAt({.setFieldFirst = 3215, .writeFieldFirst = 3287,
-                                                                  .getFieldUndefined = 3269, .readFieldUndefined = 3330, .maskFor = 3204}),
+    using tConfigOptionsRegister =                tReg<tRegister, row(kConfigOptionsRegister,                0x0E, 16, kShadowedWriteOnly).resetTo(0),
                                                       bit(1, 0), bit(2, 1)>;
-    using tSignature_Register =                   tReg<tRegister, row(kSignature_Register,                   0x60, 32, kShadowedReadOnly).sharesOffset()
-                                                      .reportsAt({.setFieldUndefined = 3378, .getFieldUndefined = 3400,
-                                                                  .readFieldUndefined = 3419, .maskFor = 3286}),
+    using tSignature_Register =                   tReg<tRegister, row(kSignature_Register,                   0x60, 32, kShadowedReadOnly).sharesOffset(),
                                                       bits(1, 0, 31)>;
-    using tJoint_Reset_Register =                 tReg<tRegister, row(kJoint_Reset_Register,                 0x64, 16, kDirectWriteOnly).sharesOffset()
-                                                      .reportsAt({.writeFieldFirst = 3465, .maskFor = 3352}),
+    using tJoint_Reset_Register =                 tReg<tRegister, row(kJoint_Reset_Register,                 0x64, 16, kDirectWriteOnly).sharesOffset(),
                                                       bit(1, 0)>;
-    using tTimeSincePowerUpRegister =             tReg<tRegister, row(kTimeSincePowerUpRegister,             0x64, 32, kShadowedReadOnly).sharesOffset()
-                                                      .reportsAt({.setFieldUndefined = 3526, .getFieldUndefined = 3548,
-                                                                  .readFieldUndefined = 3567, .maskFor = 3434}),
+    using tTimeSincePowerUpRegister =             tReg<tRegister, row(kTimeSincePowerUpRegister,             0x64, 32, kShadowedReadOnly).sharesOffset(),
                                                       bits(1, 0, 31)>;
-    using tBrdServWriteProtectRegister =          tReg<tRegister, row(kBrdServWriteProtectRegister,          0x7C,  8, kDirectWriteOnly)
-                                                      .reportsAt({.writeFieldFirst = 3613, .maskFor = 3500}),
+    using tBrdServWriteProtectRegister =          tReg<tRegister, row(kBrdServWriteProtectRegister,          0x7C,  8, kDirectWriteOnly),
                                                       bits(1, 0, 7)>;
     using tGenPwmPageSpec_i =                     tRegElement<tRegister, elementRow(8, kShadowedWriteOnly)>;
     using tCal_Pwm_Register =                     tReg<tRegister, row(kCal_Pwm_Register,                     0x20, 32, kShadowedWriteOnly)>;
@@ -133,26 +118,17 @@ struct tBrdServicesTable {
     using tQOLT_Output_Enable_Register =          tReg<tRegister, row(kQOLT_Output_Enable_Register,          0x14,  8, kShadowedReadWrite)>;
     using tQOLT_Status_Register =                 tReg<tRegister, row(kQOLT_Status_Register,                 0x16,  8, kShadowedReadOnly).sharesOffset()>;
     using tQoltLegacyCompatibility_Register =     tReg<tRegister, row(kQoltLegacyCompatibility_Register,     0x16,  8, kShadowedWriteOnly).sharesOffset()>;
-    using tUserModeAddressEnableRegister =        tReg<tRegister, row(kUserModeAddressEnableRegister,        0x38, 16, kShadowedWriteOnly)
-                                                      .reportsAt({.setFieldFirst = 6294, .writeFieldFirst = 6464,
-                                                                  .getFieldUndefined = 6446, .readFieldUndefined = 6570, .maskFor = 6312}),
+    using tUserModeAddressEnableRegister =        tReg<tRegister, row(kUserModeAddressEnableRegister,        0x38, 16, kShadowedWriteOnly),
                                                       bitRun(1, 9, 0)>;
     // Field 1: the watchdog's state, which decides the next pet key.
-    using tWatchDogStatusRegister =               tReg<tRegister, row(kWatchDogStatusRegister,               0x68, 32, kShadowedReadOnly).sharesOffset()
-                                                      .reportsAt({.setFieldFirst = 6630, .getFieldUndefined = 6674,
-                                                                  .readFieldUndefined = 6694, .maskFor = 6413}),
+    using tWatchDogStatusRegister =               tReg<tRegister, row(kWatchDogStatusRegister,               0x68, 32, kShadowedReadOnly).sharesOffset(),
                                                       bits(1, 0, 2), noBits(2), bits(3, 8, 15)>;
-    using tWatchDogTimeoutRegister =              tReg<tRegister, row(kWatchDogTimeoutRegister,              0x68, 32, kShadowedWriteOnly).sharesOffset()
-                                                      .reportsAt({.setFieldUndefined = 6759, .writeFieldUndefined = 6802,
-                                                                  .getFieldUndefined = 6781, .readFieldUndefined = 6821, .maskFor = 6541}),
+    using tWatchDogTimeoutRegister =              tReg<tRegister, row(kWatchDogTimeoutRegister,              0x68, 32, kShadowedWriteOnly).sharesOffset(),
                                                       bits(1, 0, 31)>;
-    using tWatchDogConfiguration =                tReg<tRegister, row(kWatchDogConfiguration,                0x6C, 16, kShadowedWriteOnly)
-                                                      .reportsAt({.setFieldFirst = 6876, .writeFieldFirst = 6976,
-                                                                  .getFieldUndefined = 6958, .readFieldUndefined = 7037, .maskFor = 6750}),
+    using tWatchDogConfiguration =                tReg<tRegister, row(kWatchDogConfiguration,                0x6C, 16, kShadowedWriteOnly),
                                                       bits(1, 0, 2), noBits(2), bit(3, 7), bit(4, 8), bit(5, 9)>;
     // Takes the watchdog's key words (watchdogKeys.h), written at once.
-    using tWatchDogControl =                      tReg<tRegister, row(kWatchDogControl,                      0x6E, 16, kDirectWriteOnly)
-                                                      .reportsAt({.writeFieldFirst = 7091, .maskFor = 6816}),
+    using tWatchDogControl =                      tReg<tRegister, row(kWatchDogControl,                      0x6E, 16, kDirectWriteOnly),
                                                       bits(1, 0, 15)>;
 
     // Group lock 1 serves the PWM values, group lock 2 the page specs.
@@ -170,6 +146,31 @@ struct tBrdServicesTable {
         tQOLT_Control_Register, tQOLT_Output_Enable_Register, tQOLT_Status_Register,
         tQoltLegacyCompatibility_Register, tUserModeAddressEnableRegister, tWatchDogStatusRegister,
         tWatchDogTimeoutRegister, tWatchDogConfiguration, tWatchDogControl>;
+
+    // The lines the refusals report at, by register id (an array: the id of
+    // its first element).
+    static constexpr tLinesOf kReportLines[] = {
+        {kGen_Interrupt1_Register,       {.writeFieldFirst = 2559, .maskFor = 2506}},
+        {kGen_Interrupt2_Register,       {.writeFieldFirst = 2646, .maskFor = 2596}},
+        {kScratchPadRegister,            {.setFieldUndefined = 2750, .writeFieldUndefined = 2793, .getFieldUndefined = 2772, .readFieldUndefined = 2812, .maskFor = 2731}},
+        {kSerial_Command_Register,       {.setFieldFirst = 2867, .writeFieldFirst = 2981, .getFieldUndefined = 2963, .readFieldUndefined = 3051, .maskFor = 2967}},
+        {kStatus_Register,               {.setFieldFirst = 3101, .getFieldUndefined = 3141, .readFieldUndefined = 3160, .maskFor = 3049}},
+        {kConfigOptionsRegister,         {.setFieldFirst = 3215, .writeFieldFirst = 3287, .getFieldUndefined = 3269, .readFieldUndefined = 3330, .maskFor = 3204}},
+        {kSignature_Register,            {.setFieldUndefined = 3378, .getFieldUndefined = 3400, .readFieldUndefined = 3419, .maskFor = 3286}},
+        {kJoint_Reset_Register,          {.writeFieldFirst = 3465, .maskFor = 3352}},
+        {kTimeSincePowerUpRegister,      {.setFieldUndefined = 3526, .getFieldUndefined = 3548, .readFieldUndefined = 3567, .maskFor = 3434}},
+        {kBrdServWriteProtectRegister,   {.writeFieldFirst = 3613, .maskFor = 3500}},
+        {kUserModeAddressEnableRegister, {.setFieldFirst = 6294, .writeFieldFirst = 6464, .getFieldUndefined = 6446, .readFieldUndefined = 6570, .maskFor = 6312}},
+        {kWatchDogStatusRegister,        {.setFieldFirst = 6630, .getFieldUndefined = 6674, .readFieldUndefined = 6694, .maskFor = 6413}},
+        {kWatchDogTimeoutRegister,       {.setFieldUndefined = 6759, .writeFieldUndefined = 6802, .getFieldUndefined = 6781, .readFieldUndefined = 6821, .maskFor = 6541}},
+        {kWatchDogConfiguration,         {.setFieldFirst = 6876, .writeFieldFirst = 6976, .getFieldUndefined = 6958, .readFieldUndefined = 7037, .maskFor = 6750}},
+        {kWatchDogControl,               {.writeFieldFirst = 7091, .maskFor = 6816}},
+    };
+};
+
+template <>
+struct tTableOf<tBrdServicesTable::kInfo> {
+    using type = tBrdServicesTable;
 };
 
 extern template class tRegisterMap<tBrdServicesTable>;

@@ -8,13 +8,13 @@
 // The dispatchers serve the pushed copies of the status words, not these
 // registers; the board driver writes the enable register directly.
 
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
 struct tBusInterfaceTable {
     static constexpr tMapInfo kInfo{
-        .source = "qvvor3/tBusInterface", .registerCount = 13, .blockSize = 0x88, .groupCount = 1};
+        .source = "qvvor3/tBusInterface", .blockSize = 0x88, .registerArrays = true};
     using tRegister = tRegisterBase<kInfo>;
 
     enum tId : uint32_t {

@@ -5,12 +5,12 @@
 // timing engine at block offset 0x30.
 
 #include "qvvor3/tInTimer.h"
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
 struct tDITable {
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tDI", .registerCount = 20, .blockSize = 0x80};
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tDI", .blockSize = 0x80};
     using tRegister = tRegisterBase<kInfo>;
     using tEmbeddedTimer = tInTimer;
     static constexpr uint32_t kEmbeddedTimerBase = 0x30;

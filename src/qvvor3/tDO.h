@@ -4,7 +4,7 @@
 // mode registers, and the output timing engine at block offset 0x34.
 
 #include "qvvor3/tOutTimer.h"
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
@@ -15,7 +15,7 @@ enum tDO_DMA_Select_t : uint32_t {};
 } // namespace nDO
 
 struct tDOTable {
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tDO", .registerCount = 15, .blockSize = 0x84};
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tDO", .blockSize = 0x84};
     using tRegister = tRegisterBase<kInfo>;
     using tEmbeddedTimer = tOutTimer;
     static constexpr uint32_t kEmbeddedTimerBase = 0x34;

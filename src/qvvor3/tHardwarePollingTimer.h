@@ -14,13 +14,18 @@
 
 #include "platformLayer/timeServices.h"
 #include "qvmirl/quarks/timers/tTimerTimeout.h"
+#include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
 #include "qvtraw/tStatus2.h"
 
 namespace nQVVOR3100 {
 
 class tHardwarePollingTimer {
 public:
-    static constexpr int32_t kDefaultTimeoutCode = -50152;
+    static constexpr int32_t kDefaultTimeoutCode = nQVTRAW100::kHardwareTimeout;
+    // Every hardware time-out is reported here, whoever polled: the place the
+    // board driver's reports have always named.
+    static constexpr nQVTRAW100::tReportSite kTimeoutSite{"qvvor3/tHardwarePollingTimer", 62};
 
     // A null status takes no report; a code of 0 reports nothing.
     explicit tHardwarePollingTimer(nQVTRAW100::tStatus2* status, int32_t code = kDefaultTimeoutCode)
@@ -31,9 +36,8 @@ public:
     ~tHardwarePollingTimer()
     {
         const bool timedOut = timer_.isTimeout(nullptr);
-        // Recorded at this place, not the user's: a hardware time-out is
-        // always reported from the timer.
-        if (timedOut && code_ != 0 && status_ != nullptr) QV_SET_CODE(*status_, code_);
+        // Recorded at the timer's site, not the user's.
+        if (timedOut && code_ != 0) nQVTRAW100::reportAt(status_, code_, kTimeoutSite);
     }
 
     tHardwarePollingTimer(const tHardwarePollingTimer&) = delete;

@@ -1,6 +1,8 @@
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 
 #include "nQVRSK/directAccess.h"
+#include "qvmirl/quarks/synchronization/tAutoSpinLock.h"
+#include "qvtraw/statusCodes.h"
 #include "qvvor3/tStatusWrangler.h"
 
 namespace nQVVOR3100 {
@@ -15,10 +17,10 @@ tHollinVOR3BusAccessor::tHollinVOR3BusAccessor(uint64_t base, uint64_t size, uin
     nQVMIRLS100::tStatus platform = nQVMIRLS100::makeShortStatus();
     lockCell_ = static_cast<void**>(nQVRSK100_malloc(sizeof(void*)));
     if (lockCell_ == nullptr) {
-        nQVMIRLS100::tStatus::setCode(&platform, -52000, "", "", 0);
+        nQVMIRLS100::tStatus::setCode(&platform, nQVTRAW100::kPlatformFailure, "", "", 0);
     } else {
         *lockCell_ = nQVRSK100_createSpinLock();
-        if (*lockCell_ == nullptr) nQVMIRLS100::tStatus::setCode(&platform, -52000, "", "", 0);
+        if (*lockCell_ == nullptr) nQVMIRLS100::tStatus::setCode(&platform, nQVTRAW100::kPlatformFailure, "", "", 0);
     }
     tStatusWrangler::fold(platform, status);
 }
@@ -45,9 +47,8 @@ void tHollinVOR3BusAccessor::write64(uint64_t offset, uint64_t value, nQVTRAW100
 void tHollinVOR3BusAccessor::runAtomically(iAccessorAtomicOperation& operation, nQVTRAW100::tStatus2* status)
 {
     if (status != nullptr && status->isFatal()) return;
-    nQVRSK100_acquireSpinLockDPC(*lockCell_);
+    nQVMERLR100::nQVMIRL000::tAutoSpinLock guard(*lockCell_);
     operation.execute(status);
-    nQVRSK100_releaseSpinLockDPC(*lockCell_);
 }
 
 bool tHollinVOR3BusAccessor::lock(nQVTRAW100::tStatus2& status)

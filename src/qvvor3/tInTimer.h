@@ -4,12 +4,12 @@
 // as their first member and bind it at their block base (0x30, 0x10, 0x40),
 // so every offset below is relative to that base.
 
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
 struct tInTimerTable {
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tInTimer", .registerCount = 22, .blockSize = 0x3A,
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tInTimer", .blockSize = 0x3A,
                                     .embeddable = true};
     using tRegister = tRegisterBase<kInfo>;
 

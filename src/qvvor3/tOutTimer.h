@@ -4,12 +4,12 @@
 // member and bind it at their block base, so every offset below is relative
 // to that base.
 
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
 struct tOutTimerTable {
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tOutTimer", .registerCount = 19, .blockSize = 0x36,
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tOutTimer", .blockSize = 0x36,
                                     .embeddable = true};
     using tRegister = tRegisterBase<kInfo>;
 

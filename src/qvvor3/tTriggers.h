@@ -15,15 +15,14 @@
 // Rows marked "fields to come" carry the whole register (field 0) only: their
 // field lists are not described yet, and adding them changes no id or offset.
 
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
 struct tTriggersTable {
     static constexpr tMapInfo kInfo{.source = "qvvor3/tTriggers",
-                                    .registerCount = 101,
                                     .blockSize = 0x107,
-                                    .groupCount = 6,
+                                    .registerArrays = true,
                                     .lockAllTakesSpareArgument = true,
                                     .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262, .addressFor = 180,
                                               .setField = 401, .writeField = 413}};
@@ -68,79 +67,48 @@ struct tTriggersTable {
     };
 
     // --- function lines ---
-    using tExtendedKOL_OutputSelectRegister_t = tRegElement<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)
-                                                    .reportsAt({.setFieldFirst = 1091, .writeFieldFirst = 1163,
-                                                                .getFieldUndefined = 1145, .readFieldUndefined = 1206,
-                                                                .maskFor = 622}),
+    using tExtendedKOL_OutputSelectRegister_t = tRegElement<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0),
                                                     bits(1, 0, 3), noBits(2), bit(3, 7)>;
-    using tKOL_Direction_Register = tReg<tRegister, row(kKOL_Direction_Register, 0xA4, 16, kShadowedWriteOnly).resetTo(0)
-                                        .reportsAt({.setFieldFirst = 1692, .writeFieldFirst = 1960,
-                                                    .getFieldUndefined = 1942, .readFieldUndefined = 2129,
-                                                    .maskFor = 1546}),
+    using tKOL_Direction_Register = tReg<tRegister, row(kKOL_Direction_Register, 0xA4, 16, kShadowedWriteOnly).resetTo(0),
                                         bitRun(1, 16, 0)>;   // field n + 1 is KOL line n
-    using tKOL_Filter_Register_0 = tReg<tRegister, row(kKOL_Filter_Register_0, 0xB0, 16, kShadowedWriteOnly)
-                                       .reportsAt({.setFieldFirst = 2690, .writeFieldFirst = 2790,
-                                                   .getFieldUndefined = 2772, .readFieldUndefined = 2851,
-                                                   .maskFor = 2227}),
+    using tKOL_Filter_Register_0 = tReg<tRegister, row(kKOL_Filter_Register_0, 0xB0, 16, kShadowedWriteOnly),
                                        bits(1, 0, 2), noBits(2), bits(3, 4, 6), noBits(4), bits(5, 8, 10), noBits(6),
                                        bits(7, 12, 14)>;
-    using tKOL_Filter_Register_1 = tReg<tRegister, row(kKOL_Filter_Register_1, 0xB2, 16, kShadowedWriteOnly)
-                                       .reportsAt({.setFieldFirst = 2918, .writeFieldFirst = 3018,
-                                                   .getFieldUndefined = 3000, .readFieldUndefined = 3079,
-                                                   .maskFor = 2436}),
+    using tKOL_Filter_Register_1 = tReg<tRegister, row(kKOL_Filter_Register_1, 0xB2, 16, kShadowedWriteOnly),
                                        bits(1, 0, 2), noBits(2), bits(3, 4, 6), noBits(4), bits(5, 8, 10), noBits(6),
                                        bits(7, 12, 14)>;
-    using tKOL_Filter_Register_2 = tReg<tRegister, row(kKOL_Filter_Register_2, 0xB4, 16, kShadowedWriteOnly)
-                                       .reportsAt({.setFieldFirst = 3146, .writeFieldFirst = 3246,
-                                                   .getFieldUndefined = 3228, .readFieldUndefined = 3307,
-                                                   .maskFor = 2645}),
+    using tKOL_Filter_Register_2 = tReg<tRegister, row(kKOL_Filter_Register_2, 0xB4, 16, kShadowedWriteOnly),
                                        bits(1, 0, 2), noBits(2), bits(3, 4, 6), noBits(4), bits(5, 8, 10), noBits(6),
                                        bits(7, 12, 14)>;
-    using tKOL_Filter_Register_3 = tReg<tRegister, row(kKOL_Filter_Register_3, 0xB6, 16, kShadowedWriteOnly)
-                                       .reportsAt({.setFieldFirst = 3374, .writeFieldFirst = 3474,
-                                                   .getFieldUndefined = 3456, .readFieldUndefined = 3535,
-                                                   .maskFor = 2854}),
+    using tKOL_Filter_Register_3 = tReg<tRegister, row(kKOL_Filter_Register_3, 0xB6, 16, kShadowedWriteOnly),
                                        bits(1, 0, 2), noBits(2), bits(3, 4, 6), noBits(4), bits(5, 8, 10), noBits(6),
                                        bits(7, 12, 14)>;
-    using tKOL_OutputSelectRegister_t = tRegElement<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)
-                                            .reportsAt({.setFieldFirst = 3781, .writeFieldFirst = 3853,
-                                                        .getFieldUndefined = 3835, .readFieldUndefined = 3896,
-                                                        .maskFor = 3191}),
+    using tKOL_OutputSelectRegister_t = tRegElement<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0),
                                             bits(1, 0, 6), bit(2, 7)>;   // field 1: the line's output select
     // Read at 0xE0; the static output below is written there.
-    using tKOL_DI_Register = tReg<tRegister, row(kKOL_DI_Register, 0xE0, 16, kShadowedReadOnly).sharesOffset()
-                                 .reportsAt({.setFieldFirst = 6383, .getFieldUndefined = 6633,
-                                             .readFieldUndefined = 6667, .maskFor = 5952}),
+    using tKOL_DI_Register = tReg<tRegister, row(kKOL_DI_Register, 0xE0, 16, kShadowedReadOnly).sharesOffset(),
                                  bitRun(1, 16, 0)>;   // field n + 1 is KOL line n
-    using tKOL_DO_Register = tReg<tRegister, row(kKOL_DO_Register, 0xE0, 16, kShadowedWriteOnly).sharesOffset().resetTo(0)
-                                 .reportsAt({.setFieldFirst = 6748, .writeFieldFirst = 6804,
-                                             .getFieldUndefined = 6788, .readFieldUndefined = 6836,
-                                             .maskFor = 6063}),
+    using tKOL_DO_Register = tReg<tRegister, row(kKOL_DO_Register, 0xE0, 16, kShadowedWriteOnly).sharesOffset().resetTo(0),
                                  bits(1, 0, 15)>;   // KOL line n is bit n
-    using tKOL_WDT_SafeStateRegister = tReg<tRegister, row(kKOL_WDT_SafeStateRegister, 0xE2, 16, kShadowedWriteOnly)
-                                           .reportsAt({.setFieldFirst = 6891, .writeFieldFirst = 6949,
-                                                       .getFieldUndefined = 6931, .readFieldUndefined = 6983,
-                                                       .maskFor = 6214}),
+    using tKOL_WDT_SafeStateRegister = tReg<tRegister, row(kKOL_WDT_SafeStateRegister, 0xE2, 16, kShadowedWriteOnly),
                                            bits(1, 0, 15)>;   // KOL line n is bit n
-    using tKOL_WDT_ModeSelect_Register = tReg<tRegister, row(kKOL_WDT_ModeSelect_Register, 0xE4, 32, kShadowedWriteOnly)
-                                             .reportsAt({.setFieldFirst = 7042, .writeFieldFirst = 7303,
-                                                         .getFieldUndefined = 7282, .readFieldUndefined = 7463,
-                                                         .maskFor = 6747}),
+    using tKOL_WDT_ModeSelect_Register = tReg<tRegister, row(kKOL_WDT_ModeSelect_Register, 0xE4, 32, kShadowedWriteOnly),
                                              fieldRun(1, 16, 0, 2)>;   // field n + 1: mode of KOL line n
 
     // --- trigger bus, CTSI, internal triggers, STAR, DStarC, Sync100 (fields to come) ---
     using tJORV_Trig_Direction_Register = tReg<tRegister, row(kJORV_Trig_Direction_Register, 0xA6, 16, kShadowedWriteOnly)>;
-    // The four 8-bit select arrays below share one row until their field lists
-    // tell them apart; each is a class of its own so that its array can be named.
-    struct tJORV_OutputSelectRegister_t final : tRegElementCore<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)> {};
+    // The four 8-bit select arrays below share one element class until their
+    // field lists tell them apart; each array is named by its first register id.
+    using tOutputSelectByte_t = tRegElement<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)>;
+    using tJORV_OutputSelectRegister_t = tOutputSelectByte_t;
     using tSTAR_Trig_Register = tReg<tRegister, row(kSTAR_Trig_Register, 0xB8, 16, kShadowedWriteOnly)>;
     using tDStarC_Trig_Register = tReg<tRegister, row(kDStarC_Trig_Register, 0xCA, 16, kShadowedWriteOnly)>;
     using tCTSI_Mode_Register = tReg<tRegister, row(kCTSI_Mode_Register, 0xCC, 16, kShadowedWriteOnly)>;
     using tCTSI_Direction_Register = tReg<tRegister, row(kCTSI_Direction_Register, 0xCE, 8, kShadowedWriteOnly)>;
-    struct tCTSI_OutputSelectRegister_t final : tRegElementCore<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)> {};
+    using tCTSI_OutputSelectRegister_t = tOutputSelectByte_t;
     using tCTSI_PinEnableRegister = tReg<tRegister, row(kCTSI_PinEnableRegister, 0xD7, 8, kShadowedWriteOnly).resetTo(0)>;
-    struct tIntTriggerA_OutputSelectRegister_t final : tRegElementCore<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)> {};
-    struct tIntTriggerB_OutputSelectRegister_t final : tRegElementCore<tRegister, elementRow(8, kShadowedWriteOnly).resetTo(0)> {};
+    using tIntTriggerA_OutputSelectRegister_t = tOutputSelectByte_t;
+    using tIntTriggerB_OutputSelectRegister_t = tOutputSelectByte_t;
     using tIntTrigA_Filter_Register_Lo = tReg<tRegister, row(kIntTrigA_Filter_Register_Lo, 0xF8, 16, kShadowedWriteOnly)>;
     using tIntTrigA_Filter_Register_Hi = tReg<tRegister, row(kIntTrigA_Filter_Register_Hi, 0xFA, 16, kShadowedWriteOnly)>;
     using tIntTrigB_Filter_Register_Lo = tReg<tRegister, row(kIntTrigB_Filter_Register_Lo, 0xFC, 16, kShadowedWriteOnly)>;
@@ -177,6 +145,27 @@ struct tTriggersTable {
         tIntTrigA_Filter_Register_Lo, tIntTrigA_Filter_Register_Hi, tIntTrigB_Filter_Register_Lo,
         tIntTrigB_Filter_Register_Hi, tTrig_Filter_Settings1_Register, tTrig_Filter_Settings2_Register,
         tCYA_LockCount_Register, tSync100_Repeat_Count_Register>;
+
+    // The lines the refusals report at, by register id (an array: the id of
+    // its first element).
+    static constexpr tLinesOf kReportLines[] = {
+        {kExtendedKOL_OutputSelectRegister0, {.setFieldFirst = 1091, .writeFieldFirst = 1163, .getFieldUndefined = 1145, .readFieldUndefined = 1206, .maskFor = 622}},
+        {kKOL_Direction_Register,            {.setFieldFirst = 1692, .writeFieldFirst = 1960, .getFieldUndefined = 1942, .readFieldUndefined = 2129, .maskFor = 1546}},
+        {kKOL_Filter_Register_0,             {.setFieldFirst = 2690, .writeFieldFirst = 2790, .getFieldUndefined = 2772, .readFieldUndefined = 2851, .maskFor = 2227}},
+        {kKOL_Filter_Register_1,             {.setFieldFirst = 2918, .writeFieldFirst = 3018, .getFieldUndefined = 3000, .readFieldUndefined = 3079, .maskFor = 2436}},
+        {kKOL_Filter_Register_2,             {.setFieldFirst = 3146, .writeFieldFirst = 3246, .getFieldUndefined = 3228, .readFieldUndefined = 3307, .maskFor = 2645}},
+        {kKOL_Filter_Register_3,             {.setFieldFirst = 3374, .writeFieldFirst = 3474, .getFieldUndefined = 3456, .readFieldUndefined = 3535, .maskFor = 2854}},
+        {kKOL_OutputSelectRegister0,         {.setFieldFirst = 3781, .writeFieldFirst = 3853, .getFieldUndefined = 3835, .readFieldUndefined = 3896, .maskFor = 3191}},
+        {kKOL_DI_Register,                   {.setFieldFirst = 6383, .getFieldUndefined = 6633, .readFieldUndefined = 6667, .maskFor = 5952}},
+        {kKOL_DO_Register,                   {.setFieldFirst = 6748, .writeFieldFirst = 6804, .getFieldUndefined = 6788, .readFieldUndefined = 6836, .maskFor = 6063}},
+        {kKOL_WDT_SafeStateRegister,         {.setFieldFirst = 6891, .writeFieldFirst = 6949, .getFieldUndefined = 6931, .readFieldUndefined = 6983, .maskFor = 6214}},
+        {kKOL_WDT_ModeSelect_Register,       {.setFieldFirst = 7042, .writeFieldFirst = 7303, .getFieldUndefined = 7282, .readFieldUndefined = 7463, .maskFor = 6747}},
+    };
+};
+
+template <>
+struct tTableOf<tTriggersTable::kInfo> {
+    using type = tTriggersTable;
 };
 
 extern template class tRegisterMap<tTriggersTable>;

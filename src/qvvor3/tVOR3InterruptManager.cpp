@@ -1,18 +1,36 @@
 #include "qvvor3/tVOR3InterruptManager.h"
-#include "qvtraw/statusCodes.h"
 
 #include "nQVRSK/nQVRSK.h"
+#include "qvmirl/protons/Hollin/hollinCauseWord.h"
+#include "qvmirl/quarks/synchronization/tAutoLock.h"
+#include "qvmirl/quarks/synchronization/tAutoSpinLock.h"
+#include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
 #include "qvvor3/tStatusWrangler.h"
 
 namespace nQVVOR3100 {
 
+using nQVMERLR100::nQVMIRL000::tAutoLock;
+using nQVMERLR100::nQVMIRL000::tAutoSpinLock;
 using nQVMERLR100::nQVMIRL000::tHollinInterruptManager;
-using nQVMERLR100::nQVMIRL000::tHollinInterruptManagerISP;
+using nQVMERLR100::nQVMIRL000::kCauseDMA;
+using nQVMERLR100::nQVMIRL000::kCauseDMAChannelMask;
+using nQVMERLR100::nQVMIRL000::kCauseFollows;
+using nQVMERLR100::nQVMIRL000::kCauseIOLine0;
+using nQVMERLR100::nQVMIRL000::kCauseIOLine1;
 
 namespace {
+constexpr const char* kSource = "qvvor3/tVOR3InterruptManager";
+constexpr struct {
+    nQVTRAW100::tReportSite serviceLockNotCreated{kSource, 38};
+    nQVTRAW100::tReportSite tooManyDMAChannels{kSource, 49};
+    nQVTRAW100::tReportSite attachDMAChannelBeyondTable{kSource, 128};
+    nQVTRAW100::tReportSite detachDMAChannelBeyondTable{kSource, 140};
+    nQVTRAW100::tReportSite attachIOLineBeyondTwo{kSource, 153};
+    nQVTRAW100::tReportSite detachIOLineBeyondTwo{kSource, 169};
+} kSites;
+
 constexpr uint32_t kStatusPushSource = 0x1;
-constexpr uint32_t kCauseIOLine0 = 0x200;
-constexpr uint32_t kCauseIOLine1 = 0x800;
 constexpr uint32_t kIOLines = 2;
 
 uint32_t dmaSource(uint32_t channel) { return 1U << (channel + 1); }
@@ -27,15 +45,13 @@ tVOR3InterruptManager::tVOR3InterruptManager(nQVMERLR100::nQVMIRL000::tHollinBri
                                              uint32_t statusQuadwords, uint32_t ringQuadwords, bool platformFlag,
                                              uint32_t dmaChannelCount, nQVTRAW100::tStatus2* status)
     : platformStatus_(nQVMIRLS100::makeShortStatus()),
-      bridgeManager_(bridgeRegisters, configuration, statusQuadwords, ringQuadwords, platformFlag, platformStatus_)
+      bridgeManager_(bridgeRegisters, configuration, statusQuadwords, ringQuadwords, platformFlag, platformStatus_),
+      registrationMutex_(platformStatus_)
 {
     if (!platformStatus_.isFatal()) {
-        mutex_ = nQVRSK150_createMutex();
-        if (mutex_ == nullptr) QV_SET_PLATFORM_CODE(platformStatus_, nQVTRAW100::kPlatformFailure);
-    }
-    if (!platformStatus_.isFatal()) {
         serviceLock_ = nQVRSK100_createSpinLock();
-        if (serviceLock_ == nullptr) QV_SET_PLATFORM_CODE(platformStatus_, nQVTRAW100::kPlatformFailure);
+        if (serviceLock_ == nullptr)
+            nQVMIRLS100::reportAt(platformStatus_, nQVTRAW100::kPlatformFailure, kSites.serviceLockNotCreated);
     }
 
     nQVTRAW100::tStatus2 local;
@@ -46,7 +62,7 @@ tVOR3InterruptManager::tVOR3InterruptManager(nQVMERLR100::nQVMIRL000::tHollinBri
     // The channel count comes from the bridge: more channels than the source
     // mask can name would shift past its width.
     if (dmaChannelCount > kMaxDMAChannels) {
-        QV_SET_CODE(caller, nQVTRAW100::kBadArgument);
+        nQVTRAW100::reportAt(caller, nQVTRAW100::kBadArgument, kSites.tooManyDMAChannels);
         return;
     }
     if (!dmaHandlers_.reserve(dmaChannelCount, caller)) return;
@@ -55,35 +71,17 @@ tVOR3InterruptManager::tVOR3InterruptManager(nQVMERLR100::nQVMIRL000::tHollinBri
 
 tVOR3InterruptManager::~tVOR3InterruptManager()
 {
-    // Construction stops creating at its first failure.
+    // Construction stops creating at its first failure; the mutex goes with
+    // its member.
     if (serviceLock_ != nullptr) nQVRSK100_destroySpinLock(serviceLock_);
-    if (mutex_ != nullptr) nQVRSK150_destroyMutex(mutex_);
-    serviceLock_ = mutex_ = nullptr;
-}
-
-tVOR3InterruptManager::tRegistrationScope::tRegistrationScope(tVOR3InterruptManager& manager) : manager_(manager)
-{
-    void* self = nQVRSK100_getThreadHandle();
-    if (manager_.mutexOwner_.load(std::memory_order_relaxed) != self) {
-        nQVRSK150_acquireMutex(manager_.mutex_);
-        manager_.mutexOwner_.store(self, std::memory_order_relaxed);
-    }
-    ++manager_.mutexDepth_;
-}
-
-tVOR3InterruptManager::tRegistrationScope::~tRegistrationScope()
-{
-    if (--manager_.mutexDepth_ != 0) return;
-    manager_.mutexOwner_.store(nullptr, std::memory_order_relaxed);
-    nQVRSK150_releaseMutex(manager_.mutex_);
+    serviceLock_ = nullptr;
 }
 
 void tVOR3InterruptManager::writeControlUnderServiceLock(uint32_t value)
 {
-    nQVRSK100_acquireSpinLockDPC(serviceLock_);
+    tAutoSpinLock guard(serviceLock_);
     bridgeManager_.writeInterruptControl(value);
     interruptWanted_ = value == tHollinInterruptManager::kUnmask;
-    nQVRSK100_releaseSpinLockDPC(serviceLock_);
 }
 
 void tVOR3InterruptManager::enableSources(uint32_t bits)
@@ -107,7 +105,7 @@ void tVOR3InterruptManager::attachStatusPushHandler(iHollinStatusPushInterruptHa
                                                     nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
-    tRegistrationScope scope(*this);
+    tAutoLock<tMIRLMutex> registration(&registrationMutex_);
     statusPushHandler_.store(handler, std::memory_order_release);
     enableSources(kStatusPushSource);
 }
@@ -115,7 +113,7 @@ void tVOR3InterruptManager::attachStatusPushHandler(iHollinStatusPushInterruptHa
 void tVOR3InterruptManager::detachStatusPushHandler(nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
-    tRegistrationScope scope(*this);
+    tAutoLock<tMIRLMutex> registration(&registrationMutex_);
     disableSources(kStatusPushSource);
     statusPushHandler_.store(nullptr, std::memory_order_release);
 }
@@ -125,10 +123,10 @@ void tVOR3InterruptManager::attachDMAHandler(iHollinDMAInterruptHandler* handler
 {
     if (status.isFatal()) return;
     if (channel >= dmaHandlers_.size()) {
-        QV_SET_CODE(status, nQVTRAW100::kBadArgument);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kBadArgument, kSites.attachDMAChannelBeyondTable);
         return;
     }
-    tRegistrationScope scope(*this);
+    tAutoLock<tMIRLMutex> registration(&registrationMutex_);
     std::atomic_ref<iHollinDMAInterruptHandler*>(dmaHandlers_[channel]).store(handler, std::memory_order_release);
     enableSources(dmaSource(channel));
 }
@@ -137,10 +135,10 @@ void tVOR3InterruptManager::detachDMAHandler(uint32_t channel, nQVTRAW100::tStat
 {
     if (status.isFatal()) return;
     if (channel >= dmaHandlers_.size()) {
-        QV_SET_CODE(status, nQVTRAW100::kBadArgument);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kBadArgument, kSites.detachDMAChannelBeyondTable);
         return;
     }
-    tRegistrationScope scope(*this);
+    tAutoLock<tMIRLMutex> registration(&registrationMutex_);
     disableSources(dmaSource(channel));
     std::atomic_ref<iHollinDMAInterruptHandler*>(dmaHandlers_[channel]).store(nullptr, std::memory_order_release);
 }
@@ -150,34 +148,35 @@ void tVOR3InterruptManager::attachIOHandler(iHollinIOInterruptHandler* handler, 
 {
     if (status.isFatal()) return;
     if (line >= kIOLines) {
-        QV_SET_CODE(status, nQVTRAW100::kBadArgument);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kBadArgument, kSites.attachIOLineBeyondTwo);
         return;
     }
-    tRegistrationScope scope(*this);
+    tAutoLock<tMIRLMutex> registration(&registrationMutex_);
     ioHandlers_[line].store(handler, std::memory_order_release);
     ioLineMask_ |= ioLineBit(line);
-    nQVRSK100_acquireSpinLockDPC(serviceLock_);
+    tAutoSpinLock guard(serviceLock_);
     bridgeManager_.configureInterrupts(ioLineMask_);
     interruptWanted_ = true;
-    nQVRSK100_releaseSpinLockDPC(serviceLock_);
 }
 
 void tVOR3InterruptManager::detachIOHandler(uint32_t line, nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
     if (line >= kIOLines) {
-        QV_SET_CODE(status, nQVTRAW100::kBadArgument);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kBadArgument, kSites.detachIOLineBeyondTwo);
         return;
     }
-    tRegistrationScope scope(*this);
+    tAutoLock<tMIRLMutex> registration(&registrationMutex_);
     const uint32_t mask = ioLineMask_ & ~ioLineBit(line);
-    nQVRSK100_acquireSpinLockDPC(serviceLock_);
-    bridgeManager_.configureInterrupts(mask);
-    // With no line left the control word switched the interrupt off; the
-    // other sources still want it.
-    if (mask == 0 && enabledSources_ != 0) bridgeManager_.writeInterruptControl(tHollinInterruptManager::kUnmask);
-    interruptWanted_ = mask != 0 || enabledSources_ != 0;
-    nQVRSK100_releaseSpinLockDPC(serviceLock_);
+    {
+        tAutoSpinLock guard(serviceLock_);
+        bridgeManager_.configureInterrupts(mask);
+        // With no line left the control word switched the interrupt off; the
+        // other sources still want it.
+        if (mask == 0 && enabledSources_ != 0)
+            bridgeManager_.writeInterruptControl(tHollinInterruptManager::kUnmask);
+        interruptWanted_ = mask != 0 || enabledSources_ != 0;
+    }
     ioLineMask_ = mask;
     ioHandlers_[line].store(nullptr, std::memory_order_release);
 }
@@ -187,7 +186,7 @@ bool tVOR3InterruptManager::claimInterrupt() { return bridgeManager_.claimInterr
 void tVOR3InterruptManager::serveDMACause(uint32_t cause)
 {
     // A garbled word may name a channel the bridge does not have.
-    const uint32_t channel = cause & tHollinInterruptManagerISP::kCauseDMAChannelMask;
+    const uint32_t channel = cause & kCauseDMAChannelMask;
     if (channel >= dmaHandlers_.size()) return;
     // A cause may still be in flight when its handler has just been detached.
     iHollinDMAInterruptHandler* handler =
@@ -203,7 +202,7 @@ void tVOR3InterruptManager::serveIOLine(uint32_t line)
 
 void tVOR3InterruptManager::serviceInterrupt()
 {
-    nQVRSK100_acquireSpinLockDPC(serviceLock_);
+    tAutoSpinLock guard(serviceLock_);
 
     // Every service hands over the pushed status, whether or not a chip pushed.
     iHollinStatusPushInterruptHandler* statusPush = statusPushHandler_.load(std::memory_order_acquire);
@@ -213,19 +212,17 @@ void tVOR3InterruptManager::serviceInterrupt()
     uint32_t cause = 0;
     do {
         cause = bridgeManager_.dequeueInterrupt();
-        if ((cause & tHollinInterruptManagerISP::kCauseDMA) != 0) {
+        if ((cause & kCauseDMA) != 0) {
             serveDMACause(cause);
         } else {
-            // Bits 24 and 25 belong to this group and call for nothing.
             if ((cause & kCauseIOLine0) != 0) serveIOLine(0);
             if ((cause & kCauseIOLine1) != 0) serveIOLine(1);
         }
-    } while ((cause & tHollinInterruptManagerISP::kCauseFollows) != 0);
+    } while ((cause & kCauseFollows) != 0);
 
     bridgeManager_.rearm();
     // The re-arm unmasks; a detach since the claim wanted the interrupt off.
     if (!interruptWanted_) bridgeManager_.writeInterruptControl(tHollinInterruptManager::kMask);
-    nQVRSK100_releaseSpinLockDPC(serviceLock_);
 }
 
 } // namespace nQVVOR3100

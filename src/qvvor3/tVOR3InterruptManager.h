@@ -11,6 +11,7 @@
 #include "qvmirl/protons/Hollin/tHollinInterruptManagerISP.h"
 #include "qvmirl/protons/dma/tDMAConfiguration.h"
 #include "qvmirl/quarks/containers/tVector.h"
+#include "qvmirl/quarks/synchronization/tMIRLMutex.h"
 #include "qvmirl/quarks/tStatus.h"
 #include "qvvor3/iVOR3InterruptManager.h"
 
@@ -54,18 +55,6 @@ public:
     uint32_t dmaChannelCount() const { return static_cast<uint32_t>(dmaHandlers_.size()); }
 
 private:
-    // Holds the registration mutex for its scope; the owner may take it again.
-    class tRegistrationScope {
-    public:
-        explicit tRegistrationScope(tVOR3InterruptManager& manager);
-        ~tRegistrationScope();
-        tRegistrationScope(const tRegistrationScope&) = delete;
-        tRegistrationScope& operator=(const tRegistrationScope&) = delete;
-
-    private:
-        tVOR3InterruptManager& manager_;
-    };
-
     void enableSources(uint32_t bits);
     void disableSources(uint32_t bits);
     void writeControlUnderServiceLock(uint32_t value);
@@ -81,9 +70,9 @@ private:
     nQVMIRLS100::tVector<iHollinDMAInterruptHandler*, nQVMIRLS100::tYAVAllocator<4>> dmaHandlers_;
     nQVMERLR100::nQVMIRL000::tHollinInterruptManagerISP bridgeManager_;
     uint32_t ioLineMask_ = 0;
-    void* mutex_ = nullptr;
-    std::atomic<void*> mutexOwner_{nullptr};
-    uint32_t mutexDepth_ = 0;
+    // Created after the bridge's interrupt control, and only when that was
+    // built: a failure leaves a mutex that takes nothing.
+    tMIRLMutex registrationMutex_;
     void* serviceLock_ = nullptr;
     uint32_t enabledSources_ = 0;
     // Whether registration last switched the bridge's interrupt on; written

@@ -12,13 +12,13 @@
 // element index reach it through elementAt (by group, or by group, entries
 // per group and slot), which refuses an index beyond the array with -50003.
 
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 namespace nQVVOR3100 {
 
 struct tVorEndpointRegMapTable {
     static constexpr tMapInfo kInfo{
-        .source = "qvvor3/tVorEndpointRegMap", .registerCount = 167, .blockSize = 0x2838, .groupCount = 3};
+        .source = "qvvor3/tVorEndpointRegMap", .blockSize = 0x2838, .registerArrays = true};
     using tRegister = tRegisterBase<kInfo>;
 
     enum tId : uint32_t {

@@ -2,6 +2,7 @@
 // register access, locks, events, page lists and halt.
 
 #include "nQVRSK/nQVRSK.h"
+#include "nQVRSK/physicalPages.h"
 #include "nQVRSK/registerWindow.h"
 #include "platform/tStandInFixture.h"
 
@@ -113,4 +114,45 @@ TEST_F(KernelLayerDeathTest, LockMisuseAndHaltStopTheProcess)
         "does not hold it");
     EXPECT_DEATH(nQVRSK100_acquireSpinLockDPC(nullptr), "null handle");
     EXPECT_DEATH(nQVRSK250_halt("qvmerlrk", "x.cpp", 12, "stop"), "system halted: qvmerlrk x.cpp:12: stop");
+}
+
+// A test chooses where each page lies physically: apart from its neighbours,
+// above 4 GB. Physical runs end where the pages part, scatter-gather segments
+// carry the chosen addresses, and the board finds host memory behind them.
+TEST_F(KernelLayer, PageListsCanHaveDiscontiguousPagesAbove4GB)
+{
+    const uint64_t page = nQVRSK100_getPageSize();
+    // Pages 0 and 1 follow each other above 4 GB; page 2 lies elsewhere, below it.
+    const uint64_t chosen[3] = {0x1'2345'6000, 0x1'2345'7000, 0x0800'0000};
+    nStandIn::choosePhysicalPages([&](uint64_t index, uint64_t) { return chosen[index]; });
+    void* list = nQVRSK220_tPageList_createFromAllocation(3, 0);
+    nStandIn::choosePhysicalPages({});
+    ASSERT_NE(list, nullptr);
+    auto* mapping = static_cast<unsigned char*>(nQVRSK220_tPageList_mapToKernel(list, 0, 3));
+    ASSERT_NE(mapping, nullptr);
+
+    uint64_t contiguous = 0;
+    EXPECT_EQ(nQVRSK220_tPageList_getPhysicalAddress(list, 8, &contiguous), 0x1'2345'6008u);
+    EXPECT_EQ(contiguous, 2 * page - 8);
+    EXPECT_EQ(nQVRSK220_tPageList_getPhysicalAddress(list, 2 * page + 4, &contiguous), 0x0800'0004u);
+    EXPECT_EQ(contiguous, page - 4);
+
+    void* sgl = nQVRSK220_tSGL_createForPCI(nullptr, 3);
+    ASSERT_EQ(nQVRSK220_tSGL_map(sgl, list, 16, 3 * page - 32, 1), 0);
+    ASSERT_EQ(nQVRSK220_tSGL_numSegments(sgl), 3u);
+    const uint64_t segments[3][2] = {{0x1'2345'6010, page - 16}, {0x1'2345'7000, page}, {0x0800'0000, page - 16}};
+    nQVRSK220_tSGL_iterate(sgl, 0);
+    for (const auto& segment : segments) {
+        EXPECT_EQ(nQVRSK220_tSGL_getSegmentAddress(sgl), segment[0]);
+        EXPECT_EQ(nQVRSK220_tSGL_getSegmentSize(sgl), segment[1]);
+        nQVRSK220_tSGL_nextSegment(sgl);
+    }
+    nQVRSK220_tSGL_destroy(sgl);
+
+    EXPECT_EQ(nStandIn::hostAddressOf(0x0800'0010), mapping + 2 * page + 0x10);
+    EXPECT_EQ(nStandIn::hostAddressOf(0x1'2345'7FFF), mapping + 2 * page - 1);
+    nQVRSK220_tPageList_unmapFromKernel(list, mapping);
+    nQVRSK220_tPageList_destroy(list);
+    // Gone with its list: the address is no longer one of its pages.
+    EXPECT_EQ(nStandIn::hostAddressOf(0x0800'0010), reinterpret_cast<void*>(0x0800'0010));
 }

@@ -137,6 +137,18 @@ TEST_F(PlatformLayer, TimeRunsOnTheTestClock)
     EXPECT_EQ(timebase.getCounterValue(nullptr), 10u);
 }
 
+// A sleep of nothing still lets a tick pass, so a wait with less than one
+// unit of its sleep left ends on the test clock.
+TEST_F(PlatformLayer, ASleepOfNothingStillMovesTheTestClock)
+{
+    nStandIn::useTestClock();
+    tTimerTimeWasterSleep waster;
+    waster.sleep(0, nullptr);
+    EXPECT_EQ(nStandIn::testClockNow(), 1000u);
+    tThreadUtility::sleep(0);
+    EXPECT_GT(nStandIn::testClockNow(), 1000u);
+}
+
 TEST_F(PlatformLayer, TheBusDeviceMapsTheWindowAndFailsOnDemand)
 {
     struct tBackend : nStandIn::iBoardBackend {

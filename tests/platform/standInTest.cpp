@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using nStandIn::tFailKind;
 
 namespace {
@@ -126,6 +128,34 @@ TEST_F(StandIn, ResetAllClearsRecordingFailuresAndCounts)
     EXPECT_FALSE(nStandIn::isRecording());
     EXPECT_TRUE(nStandIn::recordedCalls().empty());
     EXPECT_EQ(nStandIn::callCount(tFailKind::spinLock), 0u);
+    void* lock = nQVRSK100_createSpinLock();
+    EXPECT_NE(lock, nullptr);
+    nQVRSK100_destroySpinLock(lock);
+}
+
+// A failure armed around one call: what the test builds before the span and
+// does after it is never failed, and calls() counts only the span's calls.
+TEST_F(StandIn, AFailureSpanFailsOnlyInsideItself)
+{
+    std::vector<int> own(4, 1);   // the test's own container, built before the span
+    void* first = nullptr;
+    void* second = nullptr;
+    {
+        nStandIn::tFailureSpan fail(tFailKind::platformAllocation, 2);
+        first = _memNewUsingCRT(8, 4, nullptr);
+        second = _memNewUsingCRT(8, 4, nullptr);
+        EXPECT_EQ(fail.calls(), 2u);
+    }
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    own.resize(1000, 2);   // after the span: not failed
+    EXPECT_EQ(own.size(), 1000u);
+    _memDelete(first);
+    {
+        nStandIn::tFailureSpan fail(tFailKind::spinLock, nStandIn::tFailureSpan::kEvery);
+        EXPECT_EQ(nQVRSK100_createSpinLock(), nullptr);
+        EXPECT_EQ(nQVRSK100_createSpinLock(), nullptr);
+    }
     void* lock = nQVRSK100_createSpinLock();
     EXPECT_NE(lock, nullptr);
     nQVRSK100_destroySpinLock(lock);

@@ -8,6 +8,8 @@
 #include "platformLayer/memoryAllocator.h"
 #include "qvtraw/tIntrinsicTypeReportable.h"
 #include "standIn/callLog.h"
+#include "support/testReport.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +31,11 @@ protected:
     void SetUp() override
     {
         nStandIn::resetAll();
-        liveBefore_ = nStandIn::liveAllocations();
+        liveBefore_ = nStandIn::heldCounts();
     }
     void TearDown() override
     {
-        EXPECT_EQ(nStandIn::liveAllocations(), liveBefore_) << "leaked";
+        EXPECT_EQ(nStandIn::heldCounts(), liveBefore_) << "leaked";
         nStandIn::resetAll();
     }
 
@@ -56,7 +58,7 @@ protected:
         if (status.code >= 0) tStatus2::recordCode(&status, code, QV_COMPONENT, __FILE__, __LINE__, &description);
     }
 
-    long liveBefore_ = 0;
+    nStandIn::tHeldCounts liveBefore_;
 };
 
 TEST_F(StatusDescriptionTest, TheRecordedCodeKeepsACopyOfTheDeviceIdentity)

@@ -5,6 +5,7 @@
 #include "qvnubr/tSupAction.h"
 #include "qvnubr/tSupParticipation.h"
 #include "support/tPlacedTracker.h"
+#include "support/testReport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "qvtraw/tIntrinsicTypeReportable.h"
+#include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
 
 #include "nQVTRAW100/tEnumPropertyReportable.h"
 #include "nQVVNT100/destroyObject.h"
@@ -6,6 +7,7 @@
 #include "platformLayer/memoryAllocator.h"
 #include "qvtraw/reportTranslatorFake.h"
 #include "standIn/callLog.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +29,12 @@ protected:
     void SetUp() override
     {
         nStandIn::resetAll();
-        liveBefore_ = nStandIn::liveAllocations();
+        liveBefore_ = nStandIn::heldCounts();
     }
     void TearDown() override
     {
         tIntrinsicTypeReportableShared::uintClass = savedUintClass_;
-        EXPECT_EQ(nStandIn::liveAllocations(), liveBefore_) << "leaked";
+        EXPECT_EQ(nStandIn::heldCounts(), liveBefore_) << "leaked";
         nStandIn::resetAll();
     }
 
@@ -50,7 +52,7 @@ protected:
         return output.c_str();
     }
 
-    long liveBefore_ = 0;
+    nStandIn::tHeldCounts liveBefore_;
     nQVVNT100::tClass savedUintClass_ = tIntrinsicTypeReportableShared::uintClass;
 };
 

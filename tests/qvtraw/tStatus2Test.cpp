@@ -4,6 +4,7 @@
 #include "qvtraw/tStatus2.h"
 #include "nQVTRAW100/tStatus2Details.h"
 #include "platform/tStandInFixture.h"
+#include "support/testReport.h"
 
 #include <gtest/gtest.h>
 

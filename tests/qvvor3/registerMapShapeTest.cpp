@@ -6,7 +6,7 @@
 // takes a further argument it does not use. The per-map tables of
 // the real maps are tested in their own files.
 
-#include "qvvor3/tRegisterMap.h"
+#include "qvvor3/registerMap/tRegisterMap.h"
 
 #include "standIn/callLog.h"
 #include "support/groupLockCalls.h"
@@ -41,7 +41,7 @@ namespace {
 
 // A timing engine of two registers, embedded below at block base 0x70.
 struct tEngineTable {
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tEngine", .registerCount = 2, .blockSize = 0x36, .embeddable = true};
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tEngine", .blockSize = 0x36, .embeddable = true};
     using tRegister = tRegisterBase<kInfo>;
     enum tId : uint32_t { kLoad, kReset };
     using tLoad = tReg<tRegister, row(kLoad, 0x04, 32, kShadowedWriteOnly), bits(1, 0, 31)>;
@@ -56,9 +56,8 @@ public:
 
 struct tSampleTable {
     static constexpr tMapInfo kInfo{.source = "qvvor3/tSample",
-                                    .registerCount = 15,
                                     .blockSize = 0x100,
-                                    .groupCount = 3,
+                                    .registerArrays = true,
                                     .lines = {.markDirty = 249, .isDirty = 236, .markClean = 262, .addressFor = 180,
                                               .setField = 401, .writeField = 413}};
     using tRegister = tRegisterBase<kInfo>;
@@ -71,9 +70,7 @@ struct tSampleTable {
     using tControl16 = tReg<tRegister,
                             row(kControl16, 0x00, 16, kShadowedWriteOnly)
                                 .sharesOffset()
-                                .resetTo(0x0D10)
-                                .reportsAt({.setFieldFirst = 2690, .writeFieldFirst = 2790, .getFieldUndefined = 2772,
-                                            .readFieldUndefined = 2851, .maskFor = 2227}),
+                                .resetTo(0x0D10),
                             bits(1, 0, 2), noBits(2), bits(3, 4, 6), noBits(4), bits(5, 8, 10), noBits(6), bits(7, 12, 14)>;
     using tScratch64 = tReg<tRegister, row(kScratch64, 0x08, 64, kShadowedReadWrite).fieldZeroRefused(), bits(1, 0, 31),
                             bits(2, 32, 63)>;
@@ -91,7 +88,17 @@ struct tSampleTable {
                                      tRegArray<tPage_t, arrayRow(kPage0, 4, 0x20, 2, 2)>,
                                      tRegArray<tMutex_t, arrayRow(kMutex0, 2, 0x40, 0x10, 1)>, tPlain, tData, tAck8,
                                      tRegArray<tOut_t, arrayRow(kOut0, 2, 0xB0, 4, 3)>>;
+
+    static constexpr tLinesOf kReportLines[] = {
+        {kControl16, {.setFieldFirst = 2690, .writeFieldFirst = 2790, .getFieldUndefined = 2772, .readFieldUndefined = 2851, .maskFor = 2227}},
+    };
 };
+} // namespace
+template <>
+struct nQVVOR3100::tTableOf<tSampleTable::kInfo> {
+    using type = tSampleTable;
+};
+namespace {
 
 class tSample final : public tRegisterMap<tSampleTable> {
 public:
@@ -99,7 +106,7 @@ public:
 };
 
 struct tPortTable {
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tPort", .registerCount = 5, .blockSize = 0x20, .readBackReset = true};
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tPort", .blockSize = 0x20, .readBackReset = true};
     using tRegister = tRegisterBase<kInfo>;
     enum tId : uint32_t { kMode, kStatus, kCommand, kScratch, kUnnamed };
     using tMode = tReg<tRegister, row(kMode, 0x00, 32, kShadowedReadWrite), bitRun(1, 8, 0)>;
@@ -117,7 +124,7 @@ public:
 
 // A map whose lockAll takes a further argument that it does not use.
 struct tSpareTable {
-    static constexpr tMapInfo kInfo{.source = "qvvor3/tSpare", .registerCount = 2, .blockSize = 0x10, .groupCount = 1,
+    static constexpr tMapInfo kInfo{.source = "qvvor3/tSpare", .blockSize = 0x10, .registerArrays = true,
                                     .lockAllTakesSpareArgument = true};
     using tRegister = tRegisterBase<kInfo>;
     using tSelect_t = tRegElement<tRegister, elementRow(8, kShadowedWriteOnly), bits(1, 0, 6)>;
@@ -518,6 +525,14 @@ TEST(FieldHandle, EncodesTheFieldNumberAboveTheId)
         EXPECT_EQ(tFieldHandle::fieldOf(tFieldHandle::make(0x1FFFFFF, field)), field);
         EXPECT_EQ(tFieldHandle::idOf(tFieldHandle::make(0x1FFFFFF, field)), 0x1FFFFFFu);
     }
+    // f AND 31 in bits 27-31, bit 5 of f in bit 26, bit 6 in bit 25.
+    EXPECT_EQ(tFieldHandle::make(0x2E, 1), 0x0800002Eu);
+    EXPECT_EQ(tFieldHandle::make(0x2E, 4), 0x2000002Eu);
+    EXPECT_EQ(tFieldHandle::make(0x4C, 16), 0x8000004Cu);
+    EXPECT_EQ(tFieldHandle::make(1, 32), 0x04000001u);
+    EXPECT_EQ(tFieldHandle::make(1, 64), 0x02000001u);
+    EXPECT_EQ(tFieldHandle::fieldOf(0xFE000001), 127u);
+    EXPECT_EQ(tFieldHandle::idOf(0xFFFFFFFF), 0x1FFFFFFu);
 }
 
 class ReadBackReset : public RegisterMapShape {};

@@ -111,12 +111,12 @@ protected:
 
 TEST_F(AnalogInput, RegisterTable)
 {
-    checkRegisterTable<tAI>(aiTable(), 27);
+    checkRegisterTable<tAI>(aiTable(), 27, tRefusedMask::allOnes32);
 }
 
 TEST_F(AnalogInput, RefusalsReportAtTheirLines)
 {
-    checkReportLines<tAI>(aiTable(), aiLines(), kSource);
+    checkReportLines<tAI>(aiTable(), aiLines(), kSource, tRefusedMask::allOnes32);
 
     tAI map(&bus, &status);
     map.markDirty(27, &status);
@@ -245,7 +245,7 @@ TEST_F(AnalogInput, AStatusRegistersSoftCopyGivesWayToTheNextRead)
     EXPECT_FALSE(map.isDirty(tAI::kAI_Config_FIFO_Status_Register, &status));
     EXPECT_TRUE(bus.accesses().empty());
     bus.setReadValue(0x00, 0x10);
-    fifoStatus.refresh(&status);
+    EXPECT_EQ(fifoStatus.refresh(&status), 0x10u) << "refresh answers the value it read";
     EXPECT_EQ(fifoStatus.getRegister(), 0x10u);
     bus.setReadValue(0x04, 0x20);
     EXPECT_EQ(map.reg<tAI::tAI_Data_FIFO_Status_Register>().readField(1, &status), 0x20u);
@@ -286,7 +286,12 @@ TEST_F(AnalogInput, AnErrorStatusChangesNothingAndReadsNothing)
         reg->setField(0, 1, &failed);
         reg->writeField(0, 1, &failed, true);
         reg->flush(&failed, true);
-        reg->refresh(&failed);
+        if (reg->isReadable()) {
+            EXPECT_EQ(reg->refresh(&failed), 0xFFFFFFFFu) << "tId " << id;
+        } else {
+            reg->refresh(&failed);
+        }
+        EXPECT_EQ(tAI::kFieldDescriptorById[id]->maskFor(1, &failed), 0xFFFFFFFFu) << "tId " << id;
     }
     map.markClean(tAI::kAI_Config_FIFO_Bypass_Register, &failed);
     map.element<tAI::tAI_Static_Control_i_t>(0).setAI_Static_Control_i_Bitfield(1, &failed);

@@ -111,12 +111,12 @@ protected:
 
 TEST_F(AnalogOutput, RegisterTable)
 {
-    checkRegisterTable<tAO>(aoTable(), 48);
+    checkRegisterTable<tAO>(aoTable(), 48, tRefusedMask::allOnes32);
 }
 
 TEST_F(AnalogOutput, RefusalsReportAtTheirLines)
 {
-    checkReportLines<tAO>(aoTable(), aoLines(), kSource);
+    checkReportLines<tAO>(aoTable(), aoLines(), kSource, tRefusedMask::allOnes32);
 
     tAO map(&bus, &status);
     map.markDirty(48, &status);
@@ -325,12 +325,13 @@ TEST_F(AnalogOutput, SerialStatusSoftCopyGivesWayToTheNextRead)
     EXPECT_FALSE(map.isDirty(tAO::kAO_Serial_Status_Register, &status));
     EXPECT_TRUE(bus.accesses().empty());
     bus.setReadValue(0x68, 0x81);
-    serialStatus.refresh(&status);
+    EXPECT_EQ(serialStatus.refresh(&status), 0x81u) << "refresh answers the value it read";
     EXPECT_EQ(serialStatus.getRegister(), 0x81);
     tStatus2 failed;
     failed.code = -1;
-    serialStatus.refresh(&failed);
+    EXPECT_EQ(serialStatus.refresh(&failed), 0xFFu) << "all ones of the width";
     EXPECT_EQ(serialStatus.getRegister(), 0xFF);
+    EXPECT_EQ(tAO::tAO_Serial_Status_Register::maskFor(1, &failed), 0xFFFFFFFFu);
     EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{R8(0x68, 0x81)}));
     // The DMA select written at the same offset keeps its own soft copy.
     EXPECT_EQ(map.reg<tAO::tAO_DMA_Select_Register>().getRegister(), 0);

@@ -86,7 +86,7 @@ protected:
 
 TEST_F(BoardServices, RegisterTable)
 {
-    checkRegisterTable<tBrdServices>(boardServicesTable(), 48);
+    checkRegisterTable<tBrdServices>(boardServicesTable(), 48, tRefusedMask::allOnes32);
 }
 
 TEST_F(BoardServices, BuildingOpensTwoGroupLocksAndDeletingClosesTheSecondFirst)
@@ -295,7 +295,7 @@ TEST_F(BoardServices, ScratchPadPatternsAreWrittenOnceEachAndReadBack)
         const bool changed = pattern != scratch.getRegister();
         scratch.writeField(0, pattern, &status, changed);
         bus.setReadValue(0x04, pattern);
-        scratch.refresh(&status);
+        EXPECT_EQ(scratch.refresh(&status), pattern) << "refresh answers the value it read";
         EXPECT_EQ(scratch.getRegister(), pattern);
         expected.push_back(W32(0x04, pattern));
         expected.push_back(R32(0x04, pattern));
@@ -306,8 +306,13 @@ TEST_F(BoardServices, ScratchPadPatternsAreWrittenOnceEachAndReadBack)
     bus.clear();
     tStatus2 failed;
     failed.code = -1;
-    scratch.refresh(&failed);
+    EXPECT_EQ(scratch.refresh(&failed), 0xFFFFFFFFu);
     EXPECT_EQ(scratch.getRegister(), 0xFFFFFFFFu);
+    // maskFor and offsetFor answer the 32-bit all ones on an error status,
+    // also for an 8-bit register.
+    EXPECT_EQ(tBrdServices::tStatus_Register::maskFor(1, &failed), 0xFFFFFFFFu);
+    EXPECT_EQ(tBrdServices::tStatus_Register::offsetFor(1, &failed), 0xFFFFFFFFu);
+    EXPECT_EQ(failed.code, -1);
     EXPECT_TRUE(bus.accesses().empty());
 }
 

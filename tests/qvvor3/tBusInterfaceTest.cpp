@@ -10,6 +10,7 @@
 #include "support/simulatedBlockAccessor.h"
 #include "support/tRecordingBusAccessor.h"
 #include "tBusInterfaceModel.h"
+#include "tControllerModel.h"
 #include "tSimulatedBoard.h"
 
 #include <gtest/gtest.h>
@@ -213,18 +214,18 @@ protected:
 
 TEST_F(BusInterfaceOnTheBoard, EnableWritesTurnStatusWordsOnAndOffAndLeaveStatusAlone)
 {
-    auto* model = board_.model<nSim::tBusInterfaceModel>();
+    nSim::tControllerModel* model[2] = {&board_.controller(0), &board_.controller(1)};
     ASSERT_NE(model, nullptr);
     const std::unique_ptr<tHollinVOR3BusAccessor> accessors[2] = {accessorOf(0), accessorOf(1)};
     tBusInterface* maps[2] = {new tBusInterface(accessors[0].get(), &status), new tBusInterface(accessors[1].get(), &status)};
     ASSERT_EQ(status.code, 0);
 
-    model->setStatusWord(1, 3, 0x0005);   // second controller, counter 1 (at 0x78)
-    model->setStatusWord(1, 10, 0x0001);  // its watchdog
+    model[1]->busInterface().setStatusWord(3, 0x0005);   // second controller, counter 1 (at 0x78)
+    model[1]->busInterface().setStatusWord(10, 0x0001);  // its watchdog
     maps[1]->reg<tEnable>().writeRegister(0x440, &status);
     maps[1]->getBusAccessor()->flush(&status);
-    EXPECT_EQ(model->enabledWords(1), 0x440u);
-    EXPECT_EQ(model->enabledWords(0), 0u);
+    EXPECT_EQ(model[1]->busInterface().enabledWords(), 0x440u);
+    EXPECT_EQ(model[0]->busInterface().enabledWords(), 0u);
 
     // The write at 0x78 did not land in the status words read there.
     EXPECT_EQ(maps[1]->element<tCounterStatus>(1).readField(0, &status), 0x0005u);
@@ -237,8 +238,8 @@ TEST_F(BusInterfaceOnTheBoard, EnableWritesTurnStatusWordsOnAndOffAndLeaveStatus
 
     maps[0]->reg<tEnable>().writeRegister(0x440, &status);
     maps[1]->reg<tEnable>().writeRegister(0x7FF0000, &status);
-    EXPECT_EQ(model->enabledWords(0), 0x440u);
-    EXPECT_EQ(model->enabledWords(1), 0u);
+    EXPECT_EQ(model[0]->busInterface().enabledWords(), 0x440u);
+    EXPECT_EQ(model[1]->busInterface().enabledWords(), 0u);
     EXPECT_EQ(board_.writeView(nSim::tSimulatedBoard::kControllerBase[1] + 0x78, 32), 0x7FF0000u);
     EXPECT_EQ(status.code, 0);
 

@@ -110,12 +110,12 @@ protected:
 
 TEST_F(Counter, RegisterTable)
 {
-    checkRegisterTable<tCounter>(kCounterTable, 28);
+    checkRegisterTable<tCounter>(kCounterTable, 28, tRefusedMask::allOnes32);
 }
 
 TEST_F(Counter, RefusalsReportTheLinesOfTheFailureTable)
 {
-    checkReportLines<tCounter>(kCounterTable, kCounterLines, "qvvor3/tCounter");
+    checkReportLines<tCounter>(kCounterTable, kCounterLines, "qvvor3/tCounter", tRefusedMask::allOnes32);
 }
 
 TEST_F(Counter, MarkDirtyTakesTheLowBitsOfTheIdAndRefusesIdsAbove27)
@@ -265,6 +265,9 @@ TEST_F(Counter, StatusRegisterRefreshedThroughTheBaseAsTheBCounterDispatcherDoes
     statusRegister.refresh(&failed);
     EXPECT_EQ(map.reg<tCounter::tGi_Status_Register>().getRegister(), 0xFFFFFFFFu);
     EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{R32(0x0C, 0x800)}));
+    // maskFor answers the 32-bit all ones on an error status, also for a
+    // 16-bit register.
+    EXPECT_EQ(tCounter::tGi_Mode_Register::maskFor(1, &failed), 0xFFFFFFFFu);
     EXPECT_EQ(failed.code, -1);
 }
 

@@ -7,7 +7,7 @@
 #include "nQVRSK/registerWindow.h"
 #include "platform/tStandInFixture.h"
 #include "support/simulatedBlockAccessor.h"
-#include "tDigitalInputModel.h"
+#include "tControllerModel.h"
 #include "tSimulatedBoard.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +52,13 @@ TEST_F(DigitalInputOnTheBoard, ImmediateInputReadsTheLinesOfItsOwnController)
     build(0);
     build(1);
     ASSERT_EQ(status_.code, 0);
-    auto* lines = board_.model<nSim::tDigitalInputModel>();
-    lines->drivePortLines(0, 0x0000FFFF);
-    lines->drivePortLines(1, 0xC0000003);
+    board_.controller(0).digitalInput().drivePortLines(0x0000FFFF);
+    board_.controller(1).digitalInput().drivePortLines(0xC0000003);
 
     nStandIn::startTraceCapture();
     EXPECT_EQ(readPortLines(0), 0x0000FFFFu);
     EXPECT_EQ(readPortLines(1), 0xC0000003u);
-    lines->drivePortLine(1, 31, false);
+    board_.controller(1).digitalInput().drivePortLine(31, false);
     EXPECT_EQ(map_[1]->reg<tDI::tStatic_Digital_Input_Register>().readField(1, &status_), 0x40000003u);
     EXPECT_EQ(nStandIn::stopTraceCapture(), (std::vector<std::string>{"R32 0x00020530 0x0000ffff",
                                                                        "R32 0x00040530 0xc0000003",
@@ -70,7 +69,7 @@ TEST_F(DigitalInputOnTheBoard, ImmediateInputReadsTheLinesOfItsOwnController)
 TEST_F(DigitalInputOnTheBoard, FlushingTheWriteRegistersLeavesTheInputsAlone)
 {
     build(0);
-    board_.model<nSim::tDigitalInputModel>()->drivePortLines(0, 0x5A5A5A5A);
+    board_.controller(0).digitalInput().drivePortLines(0x5A5A5A5A);
     tDI& map = *map_[0];
     map.reg<tDI::tDI_DMA_Select_Register>().setField(3, 1, &status_);
     map.reg<tDI::tDI_Personality_Register>().setField(2, 1, &status_);

@@ -278,4 +278,35 @@ TEST_F(DigitalInput, AnErrorStatusStopsAndANullStatusWorks)
     EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{R32(0x00, 0x5), W32(0x04, 0x800)}));
 }
 
+
+// The digital-input registers the board driver uses: the static input read
+// through a refresh, the pushed change-detection registers, and the
+// change-detection acknowledge written at once.
+TEST_F(DigitalInput, TheDigitalInputRegistersOfTheDriver)
+{
+    tDI map(&bus, &status);
+    const struct {
+        uint32_t id;
+        uint32_t offset;
+        uint32_t width;
+    } registers[] = {{tDI::kStatic_Digital_Input_Register, 0x00, 32},
+                     {tDI::kDI_ChangeDetectStatusRegister, 0x10, 32},
+                     {tDI::kDI_ChangeDetectLatchedDI_Register, 0x14, 32},
+                     {tDI::kDI_ChangeDetectLatchedKOL_Register, 0x18, 16},
+                     {tDI::kDI_ChangeDetectIRQ_Register, 0x24, 32}};
+    for (const auto& r : registers) {
+        EXPECT_EQ(map.addressFor(r.id, &status), r.offset) << r.id;
+        EXPECT_EQ(tDI::kWidthById[r.id], r.width) << r.id;
+    }
+    EXPECT_EQ(tDI::kStatic_Digital_Input_Register, 9u);
+
+    bus.setReadValue(0x00, 0xA5A5F00Fu);
+    map.reg<tDI::tStatic_Digital_Input_Register>().refresh(&status);
+    map.reg<tDI::tDI_ChangeDetectIRQ_Register>().writeRegister(1, &status);
+    map.reg<tDI::tDI_ChangeDetectIRQ_Register>().writeRegister(2, &status);
+    EXPECT_EQ(map.reg<tDI::tStatic_Digital_Input_Register>().getRegister(), 0xA5A5F00Fu);
+    EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{R32(0x00, 0xA5A5F00Fu), W32(0x24, 1), W32(0x24, 2)}));
+    EXPECT_EQ(status.code, 0);
+}
+
 } // namespace

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -16,15 +15,6 @@ using nQVVOR3100::tHardwarePollingTimer;
 // Each reading of the test clock moves it on by 10 us: a poll that never sees
 // its condition runs out after about 100000 reads, in no wall-clock time.
 constexpr uint64_t kNanosecondsPerReading = 10000;
-
-// The text of one line of a source file, or "" when there is none.
-std::string sourceLine(const std::string& file, uint32_t line)
-{
-    std::ifstream in(file);
-    std::string text;
-    for (uint32_t i = 0; i < line && std::getline(in, text); ++i) {}
-    return in ? text : "";
-}
 
 class HardwarePollingTimerTest : public ::testing::Test {
 protected:
@@ -68,13 +58,9 @@ TEST_F(HardwarePollingTimerTest, AConditionThatNeverHoldsTimesOutWithTheDefaultC
     EXPECT_EQ(status.code, -50152);
     ASSERT_NE(status.details, nullptr);
     EXPECT_EQ(status.details->component, "qvmerlrk");
-    // The timer's own source file and a line of it.
-    const std::string file = status.details->file;
-    const std::string own = "qvvor3/tHardwarePollingTimer.h";
-    ASSERT_GE(file.size(), own.size());
-    EXPECT_EQ(file.substr(file.size() - own.size()), own);
-    EXPECT_NE(sourceLine(file, status.details->line).find("QV_SET_CODE"), std::string::npos)
-        << "line " << status.details->line << " is not where the timer reports";
+    // The place every hardware time-out names, whoever polled; no build path.
+    EXPECT_EQ(status.details->file, "qvvor3/tHardwarePollingTimer");
+    EXPECT_EQ(status.details->line, 62u);
     // The deadline is 1 s and 1 ns on the test clock, one reading per read.
     EXPECT_GE(nStandIn::testClockNow(), 1000000001u);
     EXPECT_NEAR(reads, 100000, 2);

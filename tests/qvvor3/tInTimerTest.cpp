@@ -255,4 +255,23 @@ TEST_F(InTimer, InitialisationResetsPersonalAndWritesNothing)
     EXPECT_EQ(status.code, 0);
 }
 
+
+// The input timing engine embedded in analog input: built without an
+// accessor, bound to its block base without touching the hardware; its reset
+// register lies at the base + 0x38 and is written at once, 16 bits wide.
+TEST_F(InTimer, TheInputTimingEngineBindsToItsBaseAndResetsAtOnce)
+{
+    tInTimer timer;
+    timer.initialize(&bus, 0x40, &status);
+    EXPECT_TRUE(bus.accesses().empty());
+    timer.reg<tInTimer::tReset_Register>().writeRegister(0x1F, &status);
+    timer.reg<tInTimer::tReset_Register>().writeField(5, 1, &status, false);   // fields 1-5: bits 0-4
+    EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{W16(0x78, 0x1F), W16(0x78, 0x10)}));
+    tStatus2 failed;
+    failed.code = -1;
+    timer.reg<tInTimer::tReset_Register>().writeRegister(0x1, &failed);
+    EXPECT_EQ(bus.accesses().size(), 2u) << "nothing written under an error";
+    EXPECT_EQ(status.code, 0);
+}
+
 } // namespace

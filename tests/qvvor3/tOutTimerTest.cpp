@@ -151,4 +151,16 @@ TEST_F(OutTimer, IdsAreMaskedAndBoundedByNineteen)
     EXPECT_TRUE(bus.accesses().empty());
 }
 
+
+TEST_F(OutTimer, AnEmbeddedTimingEngineIsAddressedFromItsBlockBase)
+{
+    tOutTimer timer;
+    timer.initialize(&bus, 0x34, &status);
+    EXPECT_TRUE(bus.accesses().empty());
+    timer.reg<tOutTimer::tReset_Register>().writeRegister(0x1F, &status);
+    timer.reg<tOutTimer::tUI_Load_A_Register>().flush(&status, false);
+    EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{W16(0x68, 0x1F), W32(0x38, 0)}));
+    EXPECT_EQ(status.code, 0);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "qvvor3/tStatusWrangler.h"
 #include "nQVTRAW100/tStatus2Details.h"
+#include "support/testReport.h"
 
 #include <gtest/gtest.h>
 

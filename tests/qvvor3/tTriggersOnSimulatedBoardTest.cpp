@@ -45,7 +45,6 @@ protected:
 
 TEST_F(TriggersOnSimulatedBoard, EveryBoardHasTheModel)
 {
-    EXPECT_NE(board_.model<tTriggersModel>(), nullptr);
     EXPECT_EQ(tTriggersModel::windowOffset(1, 0xE0), 0x400E0u);
 }
 

@@ -244,14 +244,14 @@ TEST_F(Triggers, ConstructionOpensSixGroupLocksAndTouchesNoRegister)
                     map.element<tTriggers::tKOL_OutputSelectRegister_t>(15), 41);
         expectGroup(2, map.element<tTriggers::tExtendedKOL_OutputSelectRegister_t>(0),
                     map.element<tTriggers::tExtendedKOL_OutputSelectRegister_t>(23), 0);
-        expectGroup(3, map.element<tTriggers::tCTSI_OutputSelectRegister_t>(0),
-                    map.element<tTriggers::tCTSI_OutputSelectRegister_t>(7), 60);
-        expectGroup(4, map.element<tTriggers::tIntTriggerA_OutputSelectRegister_t>(0),
-                    map.element<tTriggers::tIntTriggerA_OutputSelectRegister_t>(7), 77);
-        expectGroup(5, map.element<tTriggers::tIntTriggerB_OutputSelectRegister_t>(0),
-                    map.element<tTriggers::tIntTriggerB_OutputSelectRegister_t>(7), 85);
-        expectGroup(6, map.element<tTriggers::tJORV_OutputSelectRegister_t>(0),
-                    map.element<tTriggers::tJORV_OutputSelectRegister_t>(7), 28);
+        expectGroup(3, map.element<tTriggers::kCTSI_OutputSelectRegister0>(0),
+                    map.element<tTriggers::kCTSI_OutputSelectRegister0>(7), 60);
+        expectGroup(4, map.element<tTriggers::kIntTriggerA_OutputSelectRegister0>(0),
+                    map.element<tTriggers::kIntTriggerA_OutputSelectRegister0>(7), 77);
+        expectGroup(5, map.element<tTriggers::kIntTriggerB_OutputSelectRegister0>(0),
+                    map.element<tTriggers::kIntTriggerB_OutputSelectRegister0>(7), 85);
+        expectGroup(6, map.element<tTriggers::kJORV_OutputSelectRegister0>(0),
+                    map.element<tTriggers::kJORV_OutputSelectRegister0>(7), 28);
         EXPECT_EQ(map.registerById[56], &map.element<tTriggers::tKOL_OutputSelectRegister_t>(15));
         EXPECT_EQ(map.reg<tTriggers::tKOL_DO_Register>().getLock(), nullptr);
     }

@@ -5,7 +5,7 @@
 
 #include "bridgeInterruptEntries.h"
 #include "standIn/callLog.h"
-#include "tBridgeInterruptModel.h"
+#include "tBridgeModel.h"
 #include "tSimulatedBoard.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST(InterruptManagerConcurrency, RegistrationWhileInterruptsAreServed)
     ASSERT_EQ(made.code, 0);
     nTestSupport::tBridgeInterruptEntries entries(*manager, bridge);
     entries.registerWith(board.deviceNode().busDevice());
-    tBridgeInterruptModel& model = *board.model<tBridgeInterruptModel>();
+    tBridgeInterruptModel& model = board.bridge().interrupts();
     tCountingHandlers handlers;
 
     constexpr unsigned kRounds = 400;

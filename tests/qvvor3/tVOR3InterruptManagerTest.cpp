@@ -2,10 +2,12 @@
 
 #include "bridgeInterruptEntries.h"
 #include "nQVRSK/registerWindow.h"
+#include "nQVTRAW100/tStatus2Details.h"
 #include "platformLayer/memoryAllocator.h"
 #include "standIn/callLog.h"
-#include "tBridgeInterruptModel.h"
+#include "tBridgeModel.h"
 #include "tSimulatedBoard.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +49,7 @@ protected:
         entries->registerWith(board.deviceNode().busDevice());
     }
 
-    tBridgeInterruptModel& model() { return *board.model<tBridgeInterruptModel>(); }
+    tBridgeInterruptModel& model() { return board.bridge().interrupts(); }
 
     nSim::tSimulatedBoard board;
     tHollinBridgeRegisters bridge{reinterpret_cast<uint64_t>(board.window()), 0x10000};
@@ -94,7 +96,7 @@ TEST_F(InterruptManager, ConstructionFailuresReachTheCallersStatus)
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
         nStandIn::resetAll();
-        const long before = nStandIn::liveAllocations();
+        const nStandIn::tHeldCounts before = nStandIn::heldCounts();
         if (c.kind != nStandIn::tFailKind::count_) nStandIn::failNth(c.kind, 1);
         {
             nQVTRAW100::tStatus2 status;
@@ -109,7 +111,7 @@ TEST_F(InterruptManager, ConstructionFailuresReachTheCallersStatus)
             ASSERT_FALSE(trace.empty());
             EXPECT_EQ(trace.back(), "W32 0x0000005c 0x40000000");
         }
-        EXPECT_EQ(nStandIn::liveAllocations(), before);
+        EXPECT_EQ(nStandIn::heldCounts(), before);
     }
 
     // Thirty-one channels still fit the source mask.
@@ -209,6 +211,23 @@ TEST_F(InterruptManager, BadChannelOrLineIsRefusedAndAnErrorStatusDoesNothing)
     EXPECT_TRUE(nStandIn::stopTraceCapture().empty());
     EXPECT_TRUE(nStandIn::recordedNames().empty());
     EXPECT_EQ(error.code, -1);
+}
+
+// Each refusal names the manager by its module name, never a build path, and
+// a line of its own.
+TEST_F(InterruptManager, ARefusalNamesTheManagersSourceAndNoBuildPath)
+{
+    build(16);
+    nQVTRAW100::tStatus2 channel;
+    manager->attachDMAHandler(&handlers, 16, channel);
+    nQVTRAW100::tStatus2 line;
+    manager->detachIOHandler(2, line);
+    for (const nQVTRAW100::tStatus2* status : {&channel, &line}) {
+        ASSERT_NE(status->details, nullptr);
+        EXPECT_EQ(status->details->file, "qvvor3/tVOR3InterruptManager");
+        EXPECT_EQ(status->details->component, "qvmerlrk");
+    }
+    EXPECT_NE(channel.details->line, line.details->line);
 }
 
 // Arming at construction, unmasking at the first attach, then one interrupt:

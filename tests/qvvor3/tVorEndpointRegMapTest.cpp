@@ -12,6 +12,7 @@
 #include "support/registerTableCheck.h"
 #include "support/simulatedBlockAccessor.h"
 #include "support/tRecordingBusAccessor.h"
+#include "tControllerModel.h"
 #include "tEndpointModel.h"
 #include "tSimulatedBoard.h"
 
@@ -348,7 +349,7 @@ protected:
 
 TEST_F(EndpointOnTheBoard, CommandsChangeTheBlockAndNeverReadBack)
 {
-    auto* model = board_.model<nSim::tEndpointModel>();
+    nSim::tControllerModel* model[2] = {&board_.controller(0), &board_.controller(1)};
     ASSERT_NE(model, nullptr);
     const std::unique_ptr<tHollinVOR3BusAccessor> accessor = accessorOf(1);
     auto* map = new tMap(accessor.get(), &status);
@@ -362,9 +363,9 @@ TEST_F(EndpointOnTheBoard, CommandsChangeTheBlockAndNeverReadBack)
     msiControl.setField(1, 1, &status);
     msiControl.flush(&status, true);
     map->getBusAccessor()->flush(&status);
-    EXPECT_TRUE(model->messageInterruptsOn(1));
-    EXPECT_FALSE(model->messageInterruptsOn(0));
-    EXPECT_EQ(model->messageBaseAddress(1), 24u);
+    EXPECT_TRUE(model[1]->endpoint().messageInterruptsOn());
+    EXPECT_FALSE(model[0]->endpoint().messageInterruptsOn());
+    EXPECT_EQ(model[1]->endpoint().messageBaseAddress(), 24u);
     msiControl.refresh(&status);
     EXPECT_EQ(msiControl.getRegister(), 0u) << "command bits clear themselves";
 
@@ -375,8 +376,8 @@ TEST_F(EndpointOnTheBoard, CommandsChangeTheBlockAndNeverReadBack)
     ASSERT_NE(group6, nullptr);
     group6->setField(1, 1, &status);
     group6->flush(&status, true);
-    EXPECT_TRUE(model->statusPushOn(1));
-    EXPECT_EQ(model->startedGroups(1), 1u << 6);
+    EXPECT_TRUE(model[1]->endpoint().statusPushOn());
+    EXPECT_EQ(model[1]->endpoint().startedGroups(), 1u << 6);
     group6->refresh(&status);
     EXPECT_EQ(group6->getField(1, &status), 0u) << "the simulated engine is never busy";
 
@@ -385,12 +386,12 @@ TEST_F(EndpointOnTheBoard, CommandsChangeTheBlockAndNeverReadBack)
     engine.setField(2, 1, &status);
     engine.flush(&status, true);
     msiControl.flush(&status, true);   // enable clear: written as 0, changes nothing
-    EXPECT_TRUE(model->messageInterruptsOn(1));
+    EXPECT_TRUE(model[1]->endpoint().messageInterruptsOn());
     msiControl.setField(2, 1, &status);
     msiControl.flush(&status, true);
-    EXPECT_EQ(model->startedGroups(1), 0u);
-    EXPECT_FALSE(model->statusPushOn(1));
-    EXPECT_FALSE(model->messageInterruptsOn(1));
+    EXPECT_EQ(model[1]->endpoint().startedGroups(), 0u);
+    EXPECT_FALSE(model[1]->endpoint().statusPushOn());
+    EXPECT_FALSE(model[1]->endpoint().messageInterruptsOn());
     EXPECT_EQ(board_.writeView(block + 0x2204, 32), 0x2u);
     EXPECT_EQ(status.code, 0);
 

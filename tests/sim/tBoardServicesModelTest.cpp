@@ -3,6 +3,7 @@
 // and write registers that share an offset, and the watchdog's key words.
 
 #include "tBoardServicesModel.h"
+#include "tControllerModel.h"
 
 #include "nQVRSK/registerWindow.h"
 #include "platform/tStandInFixture.h"
@@ -29,8 +30,6 @@ protected:
     void SetUp() override
     {
         tStandInFixture::SetUp();
-        model_ = board_.model<tBoardServicesModel>();
-        ASSERT_NE(model_, nullptr);
         for (unsigned c = 0; c < 2; ++c) {
             // The block's window as the chip descriptor gives it: offset 0, 0x7D bytes, posting read at 0x60.
             accessors_[c] = nTestSupport::simulatedBlockAccessor(board_, c, 0, 0x7D, 0x60, status_);
@@ -45,7 +44,7 @@ protected:
     }
 
     tSimulatedBoard board_;
-    tBoardServicesModel* model_ = nullptr;
+    tBoardServicesModel& model(unsigned controller) { return board_.controller(controller).boardServices(); }
     tStatus2 status_;
     std::unique_ptr<nQVVOR3100::tHollinVOR3BusAccessor> accessors_[2];
     std::unique_ptr<tBrdServices> maps_[2];
@@ -71,8 +70,8 @@ TEST_F(BoardServicesOnTheBoard, TheScratchPadOfEachControllerReadsBackWhatWasWri
 
 TEST_F(BoardServicesOnTheBoard, TheSignatureIsReadOnlyAndKeptApartFromThePowerAndClockCommand)
 {
-    model_->setSignature(0, 0x0B5E5157);
-    model_->setSignature(1, 0x1B5E5157);
+    model(0).setSignature(0x0B5E5157);
+    model(1).setSignature(0x1B5E5157);
     auto& command = maps_[0]->reg<tBrdServices::tPower_Clock_Command_Register>();
     command.setRegister(0xFF, &status_);
     command.flush(&status_, false);
@@ -147,11 +146,11 @@ TEST_F(BoardServicesOnTheBoard, TheWatchdogTakesItsKeySequences)
         writeKey(c, 0x0640);
         writeKey(c, nQVVOR3100::kWatchdogSecondClearKey);
     }
-    model_->setWatchdogStatus(0, 0x00000001);
+    model(0).setWatchdogStatus(0x00000001);
     watchdogStatus.refresh(&status_);
     EXPECT_EQ(watchdogStatus.getField(1, &status_), 1u);
     writeKey(0, 0xFEED);                                              // pet in state 1
-    model_->setWatchdogStatus(0, 0x00000002);
+    model(0).setWatchdogStatus(0x00000002);
     watchdogStatus.refresh(&status_);
     EXPECT_EQ(watchdogStatus.getField(1, &status_), 2u);
     writeKey(0, 0xF00D);                                              // pet in state 2
@@ -165,19 +164,19 @@ TEST_F(BoardServicesOnTheBoard, TheWatchdogTakesItsKeySequences)
                          "R32 0x00020060 0x00000000"}));
     EXPECT_EQ(status_.code, 0);
 
-    EXPECT_EQ(model_->watchdogTimeout(0), 5000u);
-    EXPECT_EQ(model_->watchdogConfiguration(0), 0x100);
-    const tBoardServicesModel::tWatchdog w0 = model_->watchdog(0);
+    EXPECT_EQ(model(0).watchdogTimeout(), 5000u);
+    EXPECT_EQ(model(0).watchdogConfiguration(), 0x100);
+    const tBoardServicesModel::tWatchdog w0 = model(0).watchdog();
     EXPECT_EQ(w0.keys, (std::vector<uint16_t>{0x0640, 0x0640, 0xC1EA, 0xFEED, 0xF00D}));
     EXPECT_EQ(w0.arming, tBoardServicesModel::tArming::normal);
     EXPECT_EQ(w0.clears, 1u);
     EXPECT_EQ(w0.pets, 2u);
     EXPECT_EQ(w0.refused, 0u);
-    const tBoardServicesModel::tWatchdog w1 = model_->watchdog(1);
+    const tBoardServicesModel::tWatchdog w1 = model(1).watchdog();
     EXPECT_EQ(w1.keys, (std::vector<uint16_t>{0x0640, 0x0640, 0xC1EA}));
     EXPECT_EQ(w1.clears, 1u);
     EXPECT_EQ(w1.pets, 0u);
-    EXPECT_EQ(model_->watchdogTimeout(1), 0u) << "the timeout goes to the first controller only";
+    EXPECT_EQ(model(1).watchdogTimeout(), 0u) << "the timeout goes to the first controller only";
 }
 
 TEST_F(BoardServicesOnTheBoard, TheWatchdogRefusesWordsOutOfPlace)
@@ -188,17 +187,17 @@ TEST_F(BoardServicesOnTheBoard, TheWatchdogRefusesWordsOutOfPlace)
     writeKey(1, 0x1234);                                   // no key; ends the open clear sequence
     writeKey(1, nQVVOR3100::kWatchdogSecondClearKey);
     writeKey(1, 0xFEED);                                   // state 0: no pet key fits
-    model_->setWatchdogStatus(1, 0x0000FF02);              // state 2; bits 8-15 play no part
+    model(1).setWatchdogStatus(0x0000FF02);              // state 2; bits 8-15 play no part
     writeKey(1, 0xFEED);
     writeKey(1, 0xF00D);
     maps_[1]->getBusAccessor()->write8(0x6E, 0x40, &status_);   // a key word is 16 bits
-    const tBoardServicesModel::tWatchdog w = model_->watchdog(1);
+    const tBoardServicesModel::tWatchdog w = model(1).watchdog();
     EXPECT_EQ(w.keys, (std::vector<uint16_t>{0x5678, 0x0640, 0xF00D}));
     EXPECT_EQ(w.arming, tBoardServicesModel::tArming::normal);
     EXPECT_EQ(w.clears, 0u);
     EXPECT_EQ(w.pets, 1u);
     EXPECT_EQ(w.refused, 6u);
-    EXPECT_EQ(model_->watchdog(0).keys, std::vector<uint16_t>{});
+    EXPECT_EQ(model(0).watchdog().keys, std::vector<uint16_t>{});
     // Reading the control register's offset returns nothing the keys left behind.
     EXPECT_EQ(board_.readView(0x4006E, 16), 0u);
 }

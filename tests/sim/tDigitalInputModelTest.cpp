@@ -3,6 +3,7 @@
 // where a read register and a write register share bytes keep their views
 // apart.
 
+#include "tControllerModel.h"
 #include "tDigitalInputModel.h"
 #include "tSimulatedBoard.h"
 #include "nQVRSK/nQVRSK.h"
@@ -21,7 +22,7 @@ constexpr uint64_t kBlock[2] = {0x20530, 0x40530};
 class DigitalInputModel : public tStandInFixture {
 protected:
     volatile void* at(uint64_t offset) { return board_.window() + offset; }
-    tDigitalInputModel& model() { return *board_.model<tDigitalInputModel>(); }
+    tDigitalInputModel& model(unsigned controller) { return board_.controller(controller).digitalInput(); }
     tSimulatedBoard board_;
 };
 
@@ -29,29 +30,28 @@ protected:
 
 TEST_F(DigitalInputModel, TheStaticInputAnswersTheDrivenLevelsOfEachController)
 {
-    ASSERT_NE(board_.model<tDigitalInputModel>(), nullptr);
-    EXPECT_EQ(tDigitalInputModel::blockBase(0), kBlock[0]);
-    EXPECT_EQ(tDigitalInputModel::blockBase(1), kBlock[1]);
+    EXPECT_EQ(model(0).blockBase(), kBlock[0]);
+    EXPECT_EQ(model(1).blockBase(), kBlock[1]);
     EXPECT_EQ(nQVRSK100_memoryRead32(at(kBlock[0])), 0u) << "no line driven high at power-up";
 
-    model().drivePortLines(0, 0x80FF0001);
-    model().drivePortLines(1, 0x12345678);
+    model(0).drivePortLines(0x80FF0001);
+    model(1).drivePortLines(0x12345678);
     EXPECT_EQ(nQVRSK100_memoryRead32(at(kBlock[0])), 0x80FF0001u);
     EXPECT_EQ(nQVRSK100_memoryRead32(at(kBlock[1])), 0x12345678u);
     // Narrower reads see their lanes.
     EXPECT_EQ(nQVRSK100_memoryRead8(at(kBlock[0] + 3)), 0x80u);
     EXPECT_EQ(nQVRSK100_memoryRead16(at(kBlock[1] + 2)), 0x1234u);
 
-    model().drivePortLine(0, 31, false);
-    model().drivePortLine(0, 4, true);
-    EXPECT_EQ(model().portLines(0), 0x00FF0011u);
+    model(0).drivePortLine(31, false);
+    model(0).drivePortLine(4, true);
+    EXPECT_EQ(model(0).portLines(), 0x00FF0011u);
     EXPECT_EQ(nQVRSK100_memoryRead32(at(kBlock[0])), 0x00FF0011u);
     EXPECT_EQ(nQVRSK100_memoryRead32(at(kBlock[1])), 0x12345678u);
 }
 
 TEST_F(DigitalInputModel, WritesAtSharedOffsetsReachOnlyTheWriteView)
 {
-    model().drivePortLines(1, 0xA5A5A5A5);
+    model(1).drivePortLines(0xA5A5A5A5);
     board_.setReadView(kBlock[1] + 0x10, 32, 0x2);   // change-detection status: overflow
     board_.setReadView(kBlock[1] + 0x30, 32, 0x00010000);   // timing engine's Status 1
     // DMA select and personality bytes, mode, mask enable, the edge enables,
@@ -88,6 +88,6 @@ using DigitalInputModelDeathTest = DigitalInputModel;
 
 TEST_F(DigitalInputModelDeathTest, LinesAndControllersThatDoNotExistStop)
 {
-    EXPECT_DEATH(model().drivePortLines(2, 0), "controller 2 does not exist");
-    EXPECT_DEATH(model().drivePortLine(0, 32, true), "port line 32 does not exist");
+    EXPECT_DEATH(model(2).drivePortLines(0), "controller 2 does not exist");
+    EXPECT_DEATH(model(0).drivePortLine(32, true), "port line 32 does not exist");
 }

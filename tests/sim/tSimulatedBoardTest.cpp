@@ -2,6 +2,8 @@
 // bridge identity, read and write views, hooks, the trace, the interrupt and
 // the block models.
 
+#include "tBridgeModel.h"
+#include "tControllerModel.h"
 #include "tSimulatedBoard.h"
 #include "nQVRSK/nQVRSK.h"
 #include "nQVRSK/registerWindow.h"
@@ -21,14 +23,6 @@ protected:
     volatile void* at(uint64_t offset) { return board_.window() + offset; }
     tSimulatedBoard board_;
 };
-
-// A block model of the tests alone: every board gets one.
-struct tTestModel {
-    explicit tTestModel(tSimulatedBoard& board) : board(&board) {}
-    tSimulatedBoard* board;
-};
-const tSimulatedBoard::tModelRegistration kTestModel{
-    [](tSimulatedBoard& board) { board.attachModel(std::make_shared<tTestModel>(board)); }};
 
 } // namespace
 
@@ -159,12 +153,20 @@ TEST_F(SimulatedBoard, TheInterruptReachesThePrimaryEntryThenTheSecondary)
     board_.deviceNode().releaseBusDevice(&bus, 0);
 }
 
-TEST_F(SimulatedBoard, EveryBoardGetsTheRegisteredModels)
+// Each controller owns its own blocks: what a test does to one controller's
+// block is not seen at the other's.
+TEST_F(SimulatedBoard, EachControllerOwnsItsBlocks)
 {
-    tTestModel* model = board_.model<tTestModel>();
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->board, &board_);
-    EXPECT_EQ(board_.model<int>(), nullptr);
+    EXPECT_EQ(board_.controller(0).base(), 0x20000u);
+    EXPECT_EQ(board_.controller(1).base(), 0x40000u);
+    EXPECT_EQ(&board_.controller(1).bridge(), &board_.bridge());
+    board_.controller(1).digitalInput().drivePortLines(0x0F0F0F0F);
+    EXPECT_EQ(nQVRSK100_memoryRead32(at(0x40530)), 0x0F0F0F0Fu);
+    EXPECT_EQ(nQVRSK100_memoryRead32(at(0x20530)), 0u);
+    EXPECT_EQ(board_.controller(0).digitalInput().portLines(), 0u);
+    board_.controller(0).boardServices().setSignature(0x0B5E5157);
+    EXPECT_EQ(nQVRSK100_memoryRead32(at(0x20060)), 0x0B5E5157u);
+    EXPECT_EQ(nQVRSK100_memoryRead32(at(0x40060)), 0u);
 }
 
 using SimulatedBoardDeathTest = SimulatedBoard;
@@ -173,4 +175,9 @@ TEST_F(SimulatedBoardDeathTest, AnAccessThatRunsPastTheWindowEndStops)
 {
     EXPECT_DEATH(nQVRSK100_memoryWrite32(at(0x5FFFE), 1), "crosses the end of a register window");
     EXPECT_DEATH((void)nQVRSK100_memoryRead16(at(0x5FFFF)), "crosses the end of a register window");
+}
+
+TEST_F(SimulatedBoardDeathTest, AControllerTheBoardDoesNotHaveStops)
+{
+    EXPECT_DEATH(board_.controller(2), "controller 2 does not exist");
 }

@@ -11,7 +11,7 @@
 #include "support/tRecordingBusAccessor.h"
 
 #include "qvtraw/tStatus2.h"
-#include "qvvor3/tFieldHandle.h"
+#include "qvvor3/registerMap/tFieldTable.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +64,10 @@ inline std::vector<tFieldCase> operator+(std::vector<tFieldCase> a, const std::v
     return a;
 }
 
+// What maskFor answers for a field beyond the table: all ones of the register
+// width, or (the maps whose callers compare a full 32-bit word) 0xFFFFFFFF.
+enum class tRefusedMask { ofTheWidth, allOnes32 };
+
 namespace nTableCheckDetail {
 inline bool readable(tKind k)
 {
@@ -84,7 +88,7 @@ inline uint64_t allOnes(uint32_t width) { return width >= 64 ? ~uint64_t{0} : (u
 // from it (the owner itself, or the timing engine it embeds at blockBase).
 template <class tOwner, class tSelect>
 void checkRegisterTable(const std::vector<tRegisterCase>& cases, uint32_t registerCount, uint32_t blockBase,
-                        tSelect select)
+                        tSelect select, tRefusedMask refusedMask = tRefusedMask::ofTheWidth)
 {
     using namespace nTableCheckDetail;
     using nQVTRAW100::tStatus2;
@@ -129,7 +133,8 @@ void checkRegisterTable(const std::vector<tRegisterCase>& cases, uint32_t regist
             EXPECT_EQ(descriptor->offsetFor(f, &status), shift) << "field " << f;
         }
         ASSERT_EQ(status.code, 0);
-        EXPECT_EQ(descriptor->maskFor(c.fieldCount, &status), ones);
+        EXPECT_EQ(descriptor->maskFor(c.fieldCount, &status),
+                  refusedMask == tRefusedMask::allOnes32 ? uint64_t{0xFFFFFFFF} : ones);
         EXPECT_EQ(status.code, -50003);
         status.clear();
 
@@ -246,9 +251,10 @@ void checkRegisterTable(const std::vector<tRegisterCase>& cases, uint32_t regist
 }
 
 template <class tMap>
-void checkRegisterTable(const std::vector<tRegisterCase>& cases, uint32_t registerCount)
+void checkRegisterTable(const std::vector<tRegisterCase>& cases, uint32_t registerCount,
+                        tRefusedMask refusedMask = tRefusedMask::ofTheWidth)
 {
-    checkRegisterTable<tMap>(cases, registerCount, 0, [](tMap& map) -> tMap& { return map; });
+    checkRegisterTable<tMap>(cases, registerCount, 0, [](tMap& map) -> tMap& { return map; }, refusedMask);
 }
 
 } // namespace nTestSupport

@@ -97,7 +97,7 @@ inline std::vector<uint32_t> undefinedFields(const tRegisterCase& c)
 
 template <class tMap>
 void checkReportLines(const std::vector<tRegisterCase>& registers, const std::vector<tReportLineCase>& lines,
-                      const std::string& source)
+                      const std::string& source, tRefusedMask refusedMask = tRefusedMask::ofTheWidth)
 {
     using namespace nReportLineDetail;
     using nQVTRAW100::tStatus2;
@@ -177,7 +177,7 @@ void checkReportLines(const std::vector<tRegisterCase>& registers, const std::ve
         const auto* descriptor = tMap::kFieldDescriptorById[c.id];
         ASSERT_NE(descriptor, nullptr);
         tStatus2 mask;
-        EXPECT_EQ(descriptor->maskFor(beyond, &mask), allOnes);
+        EXPECT_EQ(descriptor->maskFor(beyond, &mask), refusedMask == tRefusedMask::allOnes32 ? 0xFFFFFFFFu : allOnes);
         expectReport(mask, -50003, l.maskFor, "maskFor beyond the table");
         tStatus2 offset;
         EXPECT_EQ(descriptor->offsetFor(beyond, &offset), 0xFFFFFFFFu);

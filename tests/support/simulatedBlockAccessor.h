@@ -21,7 +21,7 @@ inline std::unique_ptr<nQVVOR3100::tHollinVOR3BusAccessor> simulatedBlockAccesso
                                                                                    nQVTRAW100::tStatus2& status)
 {
     const uint64_t base =
-        reinterpret_cast<uint64_t>(board.window()) + nSim::tSimulatedBoard::kControllerBase[controller] + blockOffset;
+        reinterpret_cast<uint64_t>(board.window()) + nSim::tSimulatedBoard::controllerBase(controller) + blockOffset;
     return std::make_unique<nQVVOR3100::tHollinVOR3BusAccessor>(base, blockSize, flushOffset, status);
 }
 

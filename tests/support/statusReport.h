@@ -1,6 +1,6 @@
 #pragma once
 // Where a status was set, for the tests of the register maps' refusals. Every
-// map reports through QV_SET_CODE: a refusal carries its code, the component
+// map reports at a site of its own: a refusal carries its code, the component
 // "qvmerlrk", the map's source name and the line.
 
 #include "nQVTRAW100/tStatus2Details.h"

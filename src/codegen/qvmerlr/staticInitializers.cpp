@@ -1,22 +1,22 @@
 #include "codegen/qvmerlr/staticInitializers.h"
 
-#include "codegen/qvmerlr/exitList.h"
+#include "qvnubr/exitList.h"
 #include "qvnubr/globalDriverParameters.h"
 #include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
 #include "qvrufr/vor3/tMerlowJORVRoutableRegistrar.h"
 #include "qvrufr/vor3/tTopography.h"
 #include "qvrufr/vor3/topographyTableRecords.h"
 #include "qvrufr/vor3/tKivDriver.h"
+#include "qvtraw/statusCodes.h"
 
 namespace nQVMERLR100 {
 
 namespace {
 uint32_t gReferenceCount = 0;
-constexpr int32_t kNotLoaded = -50150;
 
 int32_t pushModuleExitHandler(void (*function)(void*), void* argument)
 {
-    return registerExitHandler(function, argument, &gModuleExitList);
+    return nQVNUBR100::registerExitHandler(function, argument, &nQVNUBR100::gModuleExitList);
 }
 
 void initializeGlobalDriverParametersUnit() { nQVNUBR100::initializeGlobalDriverParameters(pushModuleExitHandler); }
@@ -62,8 +62,8 @@ int32_t runExitHandlers()
 {
     // An unload without a load must not drive the count below 0: the next
     // load would then never find 0 and never initialise.
-    if (gReferenceCount == 0) return kNotLoaded;
-    if (--gReferenceCount == 0) runExitList(&gModuleExitList);
+    if (gReferenceCount == 0) return nQVTRAW100::kNotApplicable;
+    if (--gReferenceCount == 0) nQVNUBR100::runExitList(&nQVNUBR100::gModuleExitList);
     return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include "nQVTRAW100/checkReports.h"
 #include "nQVTRAW100/tTrace.h"
+#include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
 #include "qvtraw/tStatus2.h"
 
 namespace nQVMERLR100 {
@@ -9,12 +11,11 @@ namespace nQVMERLR100 {
 namespace {
 
 constexpr const char* kSource = "codegen/qvmerlr/version";
-constexpr uint32_t kLineWithComponent = 117;
-constexpr uint32_t kLineWithoutComponent = 105;
-
-constexpr int32_t kRangeReversed = -50000;
-constexpr int32_t kRangeTooOld = -50253;
-constexpr int32_t kRangeTooNew = -50252;
+constexpr struct {
+    // The failed version check, as the caller named itself or did not.
+    nQVTRAW100::tReportSite checkWithComponent{kSource, 117};
+    nQVTRAW100::tReportSite checkWithoutComponent{kSource, 105};
+} kSites;
 
 const char* const kVersionStrings[] = {
     "nQVVersion_CompanyName=DIO96 driver team",
@@ -41,11 +42,11 @@ void compareVersion(const tSSVersion& newest, const tSSVersion& oldest, int& sta
 
     int32_t check = 0;
     if (newest.value() < oldest.value()) {
-        check = kRangeReversed;
+        check = nQVTRAW100::kGeneralError;
     } else if (newest.value() < kOldestCompatibleVersion) {
-        check = kRangeTooOld;
+        check = nQVTRAW100::kVersionTooOld;
     } else if (oldest.value() > kCurrentVersion) {
-        check = kRangeTooNew;
+        check = nQVTRAW100::kVersionTooNew;
     }
     nQVTRAW100::mergeIntegerStatus(&status, check);
     if (check == 0) return;
@@ -59,10 +60,11 @@ void compareVersion(const tSSVersion& newest, const tSSVersion& oldest, int& sta
     tSSVersion(kOldestCompatibleVersion).toString(compatibleText);
     tSSVersion(kCurrentVersion).toString(currentText);
 
-    const uint32_t line = component != nullptr ? kLineWithComponent : kLineWithoutComponent;
-    if (!nQVTRAW100::evalCheck("warning", QV_COMPONENT, 0, line, kSource)) return;
+    const nQVTRAW100::tReportSite& site =
+        component != nullptr ? kSites.checkWithComponent : kSites.checkWithoutComponent;
+    if (!nQVTRAW100::evalCheck("warning", QV_COMPONENT, 0, site.line, site.source)) return;
     nQVTRAW100::reportCheck("CHECK(yavStatusIsNonfatal(status))");
-    nQVTRAW100::reportLocation(QV_COMPONENT, kSource, line);
+    nQVTRAW100::reportLocation(QV_COMPONENT, site.source, site.line);
 
     nQVTRAW100::tTrace& trace = *nQVTRAW100::tTrace::getInstance(nullptr);
     trace.beginLine();

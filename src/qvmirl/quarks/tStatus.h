@@ -2,9 +2,28 @@
 // The platform library's status record, in a short form (size and code) and a
 // long form that adds component, file, line and return addresses.
 
+#include "qvtraw/tReportSite.h"
+
 #include <cstdint>
 
 namespace nQVMIRLS100 {
+
+// The platform status's own codes, each once. The platform also raises the
+// framework's -52000 (nQVTRAW100::kPlatformFailure), which both forms carry.
+// The platform offers no such service, or not in this configuration (no DMA).
+inline constexpr int64_t kPlatformNotSupported = -52002;
+// A bad argument to a platform service.
+inline constexpr int64_t kPlatformBadArgument = -52005;
+// A platform wait ran out of time.
+inline constexpr int64_t kPlatformTimedOut = -52007;
+// Link memory was asked for before a DMA configuration was given.
+inline constexpr int64_t kPlatformNoDMAConfiguration = -52017;
+// A text conversion's destination is too small.
+inline constexpr int64_t kPlatformDestinationTooSmall = -52019;
+// The kernel failed with a code the platform has no translation for.
+inline constexpr int64_t kPlatformKernelFailure = -52008;
+// A platform wait was interrupted.
+inline constexpr int64_t kPlatformInterrupted = -52025;
 
 struct tStatus {
     static constexpr uint64_t kShortFormSize = 16;
@@ -42,7 +61,11 @@ inline tStatus makeShortStatus()
 // A record in the long form, ready to use.
 tStatus makeLongStatus();
 
-} // namespace nQVMIRLS100
+// Merges code into a platform status under the merge rule, recorded at site:
+// the twin of nQVTRAW100::reportAt for the platform's form.
+inline bool reportAt(tStatus& status, int64_t code, const nQVTRAW100::tReportSite& site)
+{
+    return tStatus::setCode(&status, code, QV_COMPONENT, site.source, site.line);
+}
 
-#define QV_SET_PLATFORM_CODE(statusRef, newCode) \
-    ::nQVMIRLS100::tStatus::setCode(&(statusRef), (newCode), "qvmerlrk", __FILE__, __LINE__)
+} // namespace nQVMIRLS100

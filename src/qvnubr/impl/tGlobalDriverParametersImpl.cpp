@@ -5,11 +5,21 @@
 
 namespace nQVNUBR100 {
 
+namespace {
+constexpr const char* kSource = "qvnubr/impl/tGlobalDriverParametersImpl";
+constexpr struct {
+    nQVTRAW100::tReportSite mutexNotCreated{kSource, 12};
+    // A call into a table whose lock could not be created.
+    nQVTRAW100::tReportSite setWithoutLock{kSource, 58};
+    nQVTRAW100::tReportSite getWithoutLock{kSource, 66};
+} kSites;
+} // namespace
+
 tGlobalDriverParametersImpl::tGlobalDriverParametersImpl(iGlobalDriverParametersDataProvider* provider)
     : constructionStatus_(nQVMIRLS100::makeShortStatus()), provider_(provider)
 {
     mutex_ = nQVRSK150_createMutex();
-    if (mutex_ == nullptr) QV_SET_PLATFORM_CODE(constructionStatus_, nQVTRAW100::kPlatformFailure);
+    if (mutex_ == nullptr) nQVMIRLS100::reportAt(constructionStatus_, nQVTRAW100::kPlatformFailure, kSites.mutexNotCreated);
 }
 
 tGlobalDriverParametersImpl::~tGlobalDriverParametersImpl()
@@ -19,17 +29,13 @@ tGlobalDriverParametersImpl::~tGlobalDriverParametersImpl()
     mutex_ = nullptr;
 }
 
-bool tGlobalDriverParametersImpl::enter(nQVTRAW100::tStatus2& status, uint32_t line)
+bool tGlobalDriverParametersImpl::enter(nQVTRAW100::tStatus2& status, const nQVTRAW100::tReportSite& site)
 {
     if (constructionStatus_.code != 0) {
         // The only code construction leaves is -52000, which fits 32 bits.
-        const auto code = static_cast<int32_t>(constructionStatus_.code);
-        if (nQVTRAW100::tStatus2::mergeChooses(status.code, code))
-            nQVTRAW100::tStatus2::recordCode(&status, code, QV_COMPONENT, __FILE__, line, nullptr);
-        if (status.code < 0) return false;
-    } else if (status.code < 0) {
-        return false;
+        nQVTRAW100::reportAt(status, static_cast<int32_t>(constructionStatus_.code), site);
     }
+    if (status.isFatal()) return false;
     void* const self = nQVRSK100_getThreadHandle();
     if (owner_.load(std::memory_order_relaxed) != self) {
         nQVRSK150_acquireMutex(mutex_);
@@ -55,7 +61,7 @@ void tGlobalDriverParametersImpl::store(const wchar_t* name, uint32_t value, nQV
 
 void tGlobalDriverParametersImpl::set(const wchar_t* name, uint32_t value, nQVTRAW100::tStatus2& status)
 {
-    if (!enter(status, __LINE__)) return;
+    if (!enter(status, kSites.setWithoutLock)) return;
     store(name, value, status);
     leave();
 }
@@ -63,11 +69,11 @@ void tGlobalDriverParametersImpl::set(const wchar_t* name, uint32_t value, nQVTR
 void tGlobalDriverParametersImpl::get(const wchar_t* name, uint32_t defaultValue, uint32_t& value,
                                       nQVTRAW100::tStatus2& status, bool refresh, void* extra)
 {
-    if (!enter(status, __LINE__)) return;
+    if (!enter(status, kSites.getWithoutLock)) return;
     const uint32_t* cached = parameters_.find(name);
     if (cached == nullptr || refresh) {
         if (!provider_->provideParameter(extra, name, value, status)) value = defaultValue;
-        if (status.code >= 0) store(name, value, status);
+        if (!status.isFatal()) store(name, value, status);
     } else {
         value = *cached;
     }

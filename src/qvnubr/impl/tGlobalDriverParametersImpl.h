@@ -14,6 +14,7 @@
 #include "qvmirl/quarks/containers/tTextLess.h"
 #include "qvmirl/quarks/tStatus.h"
 #include "qvnubr/iGlobalDriverParametersDataProvider.h"
+#include "qvtraw/tReportSite.h"
 #include "qvtraw/tStatus2.h"
 
 #include <atomic>
@@ -41,7 +42,7 @@ private:
     using tParameters = nQVMIRLS100::tMap<nQVMIRLS100::tWideString, uint32_t, nQVMIRLS100::tTextLess<wchar_t>>;
 
     // False when the access must not go on; otherwise the lock is held.
-    bool enter(nQVTRAW100::tStatus2& status, uint32_t line);
+    bool enter(nQVTRAW100::tStatus2& status, const nQVTRAW100::tReportSite& site);
     void leave();
     void store(const wchar_t* name, uint32_t value, nQVTRAW100::tStatus2& status);
 

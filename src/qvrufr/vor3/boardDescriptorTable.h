@@ -3,13 +3,13 @@
 // board's row from its key, its name or its device-tree node.
 
 #include "qvrufr/vor3/tBoardDescriptor.h"
+#include "qvtraw/statusCodes.h"
 
 #include <cstdint>
 
 namespace nQVMERLR100 {
 
-// No row for a key or name.
-inline constexpr int32_t kNoBoardRow = -223747;
+using nQVTRAW100::kNoBoardRow;
 // The PCI device ID both boards share; the subsystem ID tells them apart.
 inline constexpr uint32_t kBoardPciDeviceId = 0xC4C4;
 

@@ -1,6 +1,6 @@
 #include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
 
-#include "codegen/qvmerlr/classRegistration.h"
+#include "qvnubr/tClassRegistration.h"
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
 #include "qvrufr/vor3/tTopography.h"
 #include "qvrufr/vor3/topographyData.h"
@@ -39,7 +39,7 @@ constexpr tAttachment kAttachments[nQVTSK210::kDeviceNodeTables] = {
     {true, 1, 10, 8, 1},
 };
 
-tClassRegistration gRegistrarClass;
+nQVNUBR100::tClassRegistration gRegistrarClass;
 
 int32_t triggerBusFlag(const char* const* names)
 {
@@ -53,7 +53,7 @@ int32_t triggerBusFlag(const char* const* names)
 
 void iMerlowRoutableRegistrar::initializeUnit()
 {
-    gRegistrarClass.registerClass(kClassName, &createAbstract, &deleteAbstract, &___classID);
+    gRegistrarClass.registerClass(kClassName, &nQVNUBR100::createAbstract, &nQVNUBR100::deleteAbstract, &___classID);
 }
 
 nQVTSK210::tRoutingDeviceNode* iMerlowRoutableRegistrar::registerDevice(const nQVVNT100::tGUID& device,
@@ -67,7 +67,7 @@ nQVTSK210::tRoutingDeviceNode* iMerlowRoutableRegistrar::registerDevice(const nQ
     if (status.isFatal()) return nullptr;
     // Each node table takes one controller's routable by index.
     if (boardServicesRoutables.size() != kControllers || triggersRoutables.size() != kControllers) {
-        reportAt(status, nQVTRAW100::kUnsupported, kSites.wrongListLength);
+        reportAt(status, nQVTRAW100::kNotApplicable, kSites.wrongListLength);
         return nullptr;
     }
 

@@ -1,7 +1,9 @@
 #include "qvrufr/vor3/tKivDriver.h"
 
-#include "codegen/qvmerlr/classRegistration.h"
-#include "codegen/qvmerlr/exitList.h"
+#include "qvnubr/exitList.h"
+#include "qvnubr/tClassRegistration.h"
+#include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
 
 #include <new>
 
@@ -10,8 +12,13 @@ namespace nQVMERLR100 {
 namespace {
 
 constexpr const char* kSource = "qvrufr/vor3/tKivDriver";
+constexpr struct {
+    nQVTRAW100::tReportSite noVariant{kSource, 106};
+    nQVTRAW100::tReportSite foreignVariant{kSource, 113};
+    nQVTRAW100::tReportSite noDigitalCapabilities{kSource, 119};
+} kSites;
 
-tClassRegistration gKivDriverClass;
+nQVNUBR100::tClassRegistration gKivDriverClass;
 
 alignas(tKivDriver::tDelegatorList) unsigned char gDelegatorListStorage[sizeof(tKivDriver::tDelegatorList)];
 
@@ -24,8 +31,8 @@ void tKivDriver::initializeUnit()
     // An empty list holds no memory: when its undo cannot be queued it simply
     // stays, usable, until the next load builds it again.
     new (gDelegatorListStorage) tDelegatorList();
-    registerExitHandler(&destroyDelegatorList, nullptr, &gModuleExitList);
-    gKivDriverClass.registerClass(kClassName, &createInstance<tKivDriver>, &deleteInstance, &___classID);
+    nQVNUBR100::registerExitHandler(&destroyDelegatorList, nullptr, &nQVNUBR100::gModuleExitList);
+    gKivDriverClass.registerClass(kClassName, &nQVNUBR100::createInstance<tKivDriver>, &nQVNUBR100::deleteInstance, &___classID);
 }
 
 tKivDriver::tDelegatorList& tKivDriver::sharedEmptyDelegators()
@@ -73,11 +80,11 @@ void tKivDriver::initialize(const nQVVNT100::tGUID& objectGUID, int32_t deviceNu
     // Merged, so that an earlier report (no node, no row) stays.
     const tVariantDescriptor* variant = descriptor_ != nullptr ? descriptor_->variantDescriptor : nullptr;
     if (variant == nullptr) {
-        status.setCode(kNotThisBoard, QV_COMPONENT, kSource, 106);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.noVariant);
     } else if (variant->variantCode != kVariantPCIe8823 && variant->variantCode != kVariantPXIe8823) {
-        status.setCode(kNotThisBoard, QV_COMPONENT, kSource, 113);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.foreignVariant);
     } else if (descriptor_->digitalCapabilities == nullptr) {
-        status.setCode(kNotThisBoard, QV_COMPONENT, kSource, 119);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.noDigitalCapabilities);
     }
 }
 

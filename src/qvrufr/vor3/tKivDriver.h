@@ -17,7 +17,6 @@ class tKivDriver : public tMerlowDriver {
 public:
     inline static nQVVNT100::tClassID ___classID;
     static constexpr const char* kClassName = "nQVMERLR100::tKivDriver";
-    static constexpr int32_t kNotThisBoard = -50150;
 
     using tDelegatorList = nQVMIRLS100::tVector<nQVMERLP100::tStaticDigitalPrimitiveDelegator*>;
 

@@ -1,11 +1,29 @@
 #include "qvrufr/vor3/tMerlowDriver.h"
 
 #include "qvrufr/vor3/boardDescriptorTable.h"
+#include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
 
 namespace nQVMERLR100 {
 
 namespace {
 constexpr const char* kSource = "qvrufr/vor3/tMerlowDriver";
+constexpr struct {
+    nQVTRAW100::tReportSite noDeviceNode{kSource, 79};
+    nQVTRAW100::tReportSite noBoardRow{kSource, 87};
+    nQVTRAW100::tReportSite resetWhileSuspended{kSource, 122};
+    nQVTRAW100::tReportSite notStarted{kSource, 186};
+    nQVTRAW100::tReportSite suspended{kSource, 200};
+    nQVTRAW100::tReportSite suspendedCheck2{kSource, 214};
+    nQVTRAW100::tReportSite suspendedCheck3{kSource, 227};
+    nQVTRAW100::tReportSite startWhileSuspendedOrStarted{kSource, 241};
+    nQVTRAW100::tReportSite unsupportedAction{kSource, 265};
+} kSites;
+
+void reportWrongState(nQVTRAW100::tStatus2& status, const nQVTRAW100::tReportSite& site)
+{
+    nQVTRAW100::reportAt(status, nQVTRAW100::kWrongDeviceState, site);
+}
 } // namespace
 
 tMerlowDriver::~tMerlowDriver()
@@ -28,21 +46,16 @@ void tMerlowDriver::initialize(const nQVVNT100::tGUID& objectGUID, int32_t devic
     node_ = tree->getNode(deviceNumber, &status.code);
     if (status.isFatal()) return;
     if (node_ == nullptr) {
-        status.setCode(kNoDeviceOrRow, QV_COMPONENT, kSource, 79);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNoSuchDevice, kSites.noDeviceNode);
         return;
     }
     descriptor_ = nQVMERLR100::getBoardDescriptor(deviceNumber, &status.code);
     if (descriptor_ == nullptr) {
-        status.setCode(kNoDeviceOrRow, QV_COMPONENT, kSource, 87);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNoSuchDevice, kSites.noBoardRow);
         return;
     }
     identity_.initialize(&deviceGUID_, deviceNumber_, node_, descriptor_, status);
     boardKey_ = descriptor_->boardKey;
-}
-
-void tMerlowDriver::reportWrongState(nQVTRAW100::tStatus2& status, uint32_t line)
-{
-    status.setCode(kWrongState, QV_COMPONENT, kSource, line);
 }
 
 void tMerlowDriver::control(int32_t action, void*, nQVPLM100::iControlReply* reply, nQVTRAW100::tStatus2* given)
@@ -56,7 +69,7 @@ void tMerlowDriver::control(int32_t action, void*, nQVPLM100::iControlReply* rep
     switch (action) {
     case kActionReset:
         if (suspended_ != 0) {
-            reportWrongState(status, 122);
+            reportWrongState(status, kSites.resetWhileSuspended);
             return;
         }
         unregisterResources(nullptr);
@@ -79,10 +92,10 @@ void tMerlowDriver::control(int32_t action, void*, nQVPLM100::iControlReply* rep
         suspended_ = 0;
         return;
     case kActionStartedCheck:
-        if (suspended_ != 0 || started_ == 0) reportWrongState(status, 186);
+        if (suspended_ != 0 || started_ == 0) reportWrongState(status, kSites.notStarted);
         return;
     case kActionNotSuspendedCheck:
-        if (suspended_ != 0) reportWrongState(status, 200);
+        if (suspended_ != 0) reportWrongState(status, kSites.suspended);
         return;
     case kActionStart:
         // A second start would build a second board over the first and lose
@@ -90,7 +103,7 @@ void tMerlowDriver::control(int32_t action, void*, nQVPLM100::iControlReply* rep
         // may bring up, and that the destructor of a suspended driver never
         // stops. Both are refused and change nothing.
         if (suspended_ != 0 || holdsBoard()) {
-            reportWrongState(status, 241);
+            reportWrongState(status, kSites.startWhileSuspendedOrStarted);
             return;
         }
         start(&status);
@@ -100,10 +113,10 @@ void tMerlowDriver::control(int32_t action, void*, nQVPLM100::iControlReply* rep
         if (reply != nullptr) reply->replyKey(boardKey_, &status.code);
         return;
     case kActionNotSuspendedCheck2:
-        if (suspended_ != 0) reportWrongState(status, 214);
+        if (suspended_ != 0) reportWrongState(status, kSites.suspendedCheck2);
         return;
     case kActionNotSuspendedCheck3:
-        if (suspended_ != 0) reportWrongState(status, 227);
+        if (suspended_ != 0) reportWrongState(status, kSites.suspendedCheck3);
         return;
     case kActionSelfTest:
         selfTest(&status);
@@ -112,7 +125,7 @@ void tMerlowDriver::control(int32_t action, void*, nQVPLM100::iControlReply* rep
         if (reply != nullptr) reply->replyFlag(identity_.isSimulated(), &status.code);
         return;
     default:
-        status.setCode(kUnsupportedAction, QV_COMPONENT, kSource, 265);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kUnsupportedAction, kSites.unsupportedAction);
         return;
     }
 }

@@ -31,10 +31,6 @@ public:
     static constexpr int32_t kActionSelfTest = 16;
     static constexpr int32_t kActionSimulatedFlag = 19;
 
-    static constexpr int32_t kWrongState = -200324;
-    static constexpr int32_t kUnsupportedAction = -50256;
-    static constexpr int32_t kNoDeviceOrRow = -50300;
-
     ~tMerlowDriver() override;
 
     void initialize(const nQVVNT100::tGUID& objectGUID, int32_t deviceNumber, nQVTRAW100::tStatus2& status) override;
@@ -79,7 +75,6 @@ protected:
     nQVPLM100::iResourceManager* resourceManager_ = nullptr;
 
 private:
-    void reportWrongState(nQVTRAW100::tStatus2& status, uint32_t line);
 };
 
 } // namespace nQVMERLR100

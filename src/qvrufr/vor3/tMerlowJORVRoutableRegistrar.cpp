@@ -1,16 +1,16 @@
 #include "qvrufr/vor3/tMerlowJORVRoutableRegistrar.h"
 
-#include "codegen/qvmerlr/classRegistration.h"
+#include "qvnubr/tClassRegistration.h"
 
 namespace nQVMERLR100 {
 
 namespace {
-tClassRegistration gJORVRegistrarClass;
+nQVNUBR100::tClassRegistration gJORVRegistrarClass;
 } // namespace
 
 void tMerlowJORVRoutableRegistrar::initializeUnit()
 {
-    gJORVRegistrarClass.registerClass(kClassName, &createInstance<tMerlowJORVRoutableRegistrar>, &deleteInstance,
+    gJORVRegistrarClass.registerClass(kClassName, &nQVNUBR100::createInstance<tMerlowJORVRoutableRegistrar>, &nQVNUBR100::deleteInstance,
                                       &___classID);
 }
 

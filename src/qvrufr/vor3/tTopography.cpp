@@ -1,19 +1,19 @@
 #include "qvrufr/vor3/tTopography.h"
 
-#include "codegen/qvmerlr/classRegistration.h"
+#include "qvnubr/tClassRegistration.h"
 #include "qvrufr/vor3/topographyTableRecords.h"
 
 namespace nJORVMerl {
 
 namespace {
-nQVMERLR100::tClassRegistration gTopographyClass;
+nQVNUBR100::tClassRegistration gTopographyClass;
 } // namespace
 
 void tTopography::initializeUnit()
 {
     nQVMERLR100::initializeTopographyTable1();
-    gTopographyClass.registerClass(kClassName, &nQVMERLR100::createInstance<tTopography>,
-                                   &nQVMERLR100::deleteInstance, &___classID);
+    gTopographyClass.registerClass(kClassName, &nQVNUBR100::createInstance<tTopography>,
+                                   &nQVNUBR100::deleteInstance, &___classID);
 }
 
 void* tTopography::___OBRLIXDynamicCast(const nQVVNT100::tClassID& id)
@@ -35,7 +35,7 @@ nQVVNT100::tClass* tTopography::getClass(int32_t& status)
 
 nQVVNT100::iCloneable* tTopography::clone(int32_t& status) const
 {
-    return new (nQVMERLR100::kBrokerObjectFlags, &status) tTopography();
+    return new (nQVNUBR100::kBrokerObjectFlags, &status) tTopography();
 }
 
 nQVTSK210::tTopographyTable tTopography::getTable() { return nQVMERLR100::topographyTable1().getTable(); }

@@ -8,7 +8,7 @@
 // acquire and release reports it. The first table keeps it as a plain code,
 // the second as a status object.
 
-#include "codegen/qvmerlr/exitList.h"
+#include "qvnubr/exitList.h"
 #include "nQVTSK210/iTopography.h"
 #include "platformLayer/iSync.h"
 #include "qvtraw/statusCodes.h"
@@ -45,7 +45,7 @@ public:
         const iSync::tParam plainLock{1, 0, 0, 0, 0};
         lock_ = syncOpen(plainLock, creationCode());
         if (lock_ == nullptr && *creationCode() >= 0) *creationCode() = nQVTRAW100::kPlatformFailure;
-        if (registerExitHandler(&tTopographyTableRecord::closeRecord, this, &gModuleExitList) != 0) {
+        if (nQVNUBR100::registerExitHandler(&tTopographyTableRecord::closeRecord, this, &nQVNUBR100::gModuleExitList) != 0) {
             closeRecord(this);
             *creationCode() = nQVTRAW100::kPlatformFailure;
         }
@@ -94,7 +94,7 @@ public:
     {
         if (!enter(status)) return;
         if (count_ == 0) {
-            reportAt(status, nQVTRAW100::kUnsupported, kSites.releaseWithoutAcquire);
+            reportAt(status, nQVTRAW100::kNotApplicable, kSites.releaseWithoutAcquire);
         } else if (--count_ == 0) {
             free_(&table_, &helper_, status);
             table_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "qvmirl/quarks/tStatus.h"
 #include "platform/tStandInFixture.h"
+#include "support/testReport.h"
 
 #include <gtest/gtest.h>
 
@@ -209,3 +210,27 @@ TEST_F(PlatformStatusRecord, CreateGivesAShortFormFromTheKernelHeapOrNull)
     nStandIn::failNth(nStandIn::tFailKind::kernelMalloc, 1);
     EXPECT_EQ(tStatus::create(), nullptr);
 }
+
+namespace {
+
+// A report at a site records the module's component, the site's source name
+// and line, under the merge rule; the short form still takes only the code.
+TEST(PlatformStatus, AReportAtASiteRecordsItsSourceNameAndLine)
+{
+    constexpr nQVTRAW100::tReportSite kSite{"qvmirl/quarks/tSample", 41};
+    tStatus status = dirtyLongStatus();
+    EXPECT_TRUE(nQVMIRLS100::reportAt(status, -52007, kSite));
+    EXPECT_EQ(status.code, -52007);
+    EXPECT_EQ(field(status.component, sizeof status.component), "qvmerlrk");
+    EXPECT_EQ(field(status.file, sizeof status.file), "qvmirl/quarks/tSample");
+    EXPECT_EQ(status.line, 41u);
+
+    EXPECT_FALSE(nQVMIRLS100::reportAt(status, -52000, kSite)) << "an error is never replaced";
+    EXPECT_EQ(status.code, -52007);
+
+    tStatus shortForm = nQVMIRLS100::makeShortStatus();
+    EXPECT_TRUE(nQVMIRLS100::reportAt(shortForm, -52000, kSite));
+    EXPECT_EQ(shortForm.code, -52000);
+}
+
+} // namespace

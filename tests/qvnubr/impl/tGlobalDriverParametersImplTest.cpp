@@ -5,6 +5,8 @@
 #include "qvnubr/globalDriverParameters.h"
 #include "qvnubr/tNoopDriverParametersDataProvider.h"
 #include "standIn/callLog.h"
+#include "support/testReport.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +201,7 @@ TEST_F(GlobalDriverParametersTest, TheModuleTableIsBuiltAtLoadAndTornDownTableFi
     static std::vector<std::pair<void (*)(void*), void*>> exitList;
     exitList.clear();
     exitList.reserve(2);
-    const long liveBefore = nStandIn::liveAllocations();
+    const nStandIn::tHeldCounts liveBefore = nStandIn::heldCounts();
     nQVNUBR100::initializeGlobalDriverParameters([](void (*function)(void*), void* argument) -> int32_t {
         exitList.emplace_back(function, argument);
         return 0;
@@ -221,7 +223,7 @@ TEST_F(GlobalDriverParametersTest, TheModuleTableIsBuiltAtLoadAndTornDownTableFi
     const auto names = nStandIn::recordedNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "nQVRSK150_destroyMutex"), names.end());
     exitList[0].first(exitList[0].second);
-    EXPECT_EQ(nStandIn::liveAllocations(), liveBefore);
+    EXPECT_EQ(nStandIn::heldCounts(), liveBefore);
 
     value = 17;
     nQVNUBR100::getGlobalDriverParameter(L"mode", 0, value, status, false, nullptr);

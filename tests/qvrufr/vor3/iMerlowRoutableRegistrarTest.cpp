@@ -2,7 +2,7 @@
 // the registrar builds, the calls it makes in order, the shared attachment
 // table it holds a reference to, and every way the attachment can fail.
 
-#include "loadedModule.h"
+#include "support/loadedModule.h"
 #include "nQVTSK210/routingStandIn.h"
 #include "nQVTSK210/tRoutingDeviceNode.h"
 #include "nQVVNT100/classRegistry.h"

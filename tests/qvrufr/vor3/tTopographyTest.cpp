@@ -2,7 +2,7 @@
 // name, and the shared terminal table that it decodes on the first acquire
 // and frees on the last release.
 
-#include "loadedModule.h"
+#include "support/loadedModule.h"
 #include "nQVTSK210/routingStandIn.h"
 #include "nQVVNT100/classRegistry.h"
 #include "nQVVNT100/destroyObject.h"

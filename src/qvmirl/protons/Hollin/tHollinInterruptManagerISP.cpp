@@ -1,5 +1,6 @@
 #include "qvmirl/protons/Hollin/tHollinInterruptManagerISP.h"
 #include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
 
 #include "nQVRSK/nQVRSK.h"
 
@@ -8,6 +9,11 @@
 namespace nQVMERLR100::nQVMIRL000 {
 
 namespace {
+constexpr const char* kSource = "qvmirl/protons/Hollin/tHollinInterruptManagerISP";
+constexpr struct {
+    nQVTRAW100::tReportSite ringNotMapped{kSource, 62};
+} kSites;
+
 constexpr uint32_t kRingAllocationFlags = 4;
 constexpr uint64_t kRingGranularity = 8;
 constexpr uint64_t kQuadword = 8;
@@ -59,7 +65,7 @@ void tHollinInterruptManagerISP::mapRing(uint64_t size, nQVMIRLS100::tStatus& st
     const uint64_t pages = (pageSize - 1 + size + inPage) / pageSize;
     void* mapping = nQVRSK220_tPageList_mapToKernel(ringPageList_.handle, ringPageList_.offset / pageSize, pages);
     if (mapping == nullptr) {
-        QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
+        nQVMIRLS100::reportAt(status, nQVTRAW100::kPlatformFailure, kSites.ringNotMapped);
         ringAddress_ = nullptr;
         return;
     }

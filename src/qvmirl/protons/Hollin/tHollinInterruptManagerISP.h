@@ -5,6 +5,7 @@
 // Deferred-level calls (dequeue, rearm) run under the interrupt manager's
 // service lock; the claim runs at interrupt level without a lock.
 
+#include "qvmirl/protons/Hollin/hollinCauseWord.h"
 #include "qvmirl/protons/Hollin/tHollinInterruptManager.h"
 #include "qvmirl/protons/dma/tDMAConfiguration.h"
 #include "qvmirl/protons/dma/tDirectDMAMap.h"
@@ -24,11 +25,6 @@ public:
     static constexpr unsigned kRingStateCount = 8;
     static constexpr uint32_t kRingEnable = 0x10000;
     static constexpr unsigned kCauseEntriesShift = 10;
-
-    // Cause word bits.
-    static constexpr uint32_t kCauseFollows = 0x40000000;
-    static constexpr uint32_t kCauseDMA = 0x10000000;
-    static constexpr uint32_t kCauseDMAChannelMask = 0x3FFF;
 
     tHollinInterruptManagerISP(tHollinBridgeRegisters* bridgeRegisters, tDMAConfiguration* configuration,
                                uint32_t statusQuadwords, uint32_t ringQuadwords, bool platformFlag,

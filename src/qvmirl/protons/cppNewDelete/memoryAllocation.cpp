@@ -2,8 +2,17 @@
 // The plain forms are replaced as well: in the kernel there is no other heap.
 
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
+#include "qvtraw/statusCodes.h"
 
 #include "platformLayer/memoryBlocks.h"
+
+namespace {
+constexpr const char* kSource = "qvmirl/protons/cppNewDelete/memoryAllocation";
+constexpr struct {
+    nQVTRAW100::tReportSite objectNotAllocated{kSource, 46};
+    nQVTRAW100::tReportSite arrayNotAllocated{kSource, 54};
+} kSites;
+} // namespace
 
 using nQVMIRLS100::kAllocDefault;
 
@@ -43,7 +52,7 @@ void* operator new(std::size_t size, nQVMIRLS100::tStatus& status) noexcept
 {
     if (status.isFatal()) return nullptr;
     void* memory = ::operator new(size, std::nothrow);
-    if (memory == nullptr) QV_SET_PLATFORM_CODE(status, -52000);
+    if (memory == nullptr) nQVMIRLS100::reportAt(status, nQVTRAW100::kPlatformFailure, kSites.objectNotAllocated);
     return memory;
 }
 
@@ -51,7 +60,7 @@ void* operator new[](std::size_t size, nQVMIRLS100::tStatus& status) noexcept
 {
     if (status.isFatal()) return nullptr;
     void* memory = ::operator new[](size, std::nothrow);
-    if (memory == nullptr) QV_SET_PLATFORM_CODE(status, -52000);
+    if (memory == nullptr) nQVMIRLS100::reportAt(status, nQVTRAW100::kPlatformFailure, kSites.arrayNotAllocated);
     return memory;
 }
 

@@ -1,13 +1,19 @@
 #include "qvmirl/protons/dma/tDMAConfiguration.h"
 #include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
 
 #include "nQVRSK/nQVRSK.h"
 
 namespace nQVMERLR100::nQVMIRL000 {
 
 namespace {
-constexpr int64_t kNoDMA = -52002;
-constexpr int64_t kBadArgument = -52005;
+constexpr const char* kSource = "qvmirl/protons/dma/tDMAConfiguration";
+constexpr struct {
+    nQVTRAW100::tReportSite noDMA{kSource, 20};
+    nQVTRAW100::tReportSite badGranularityOrSize{kSource, 31};
+    nQVTRAW100::tReportSite pagesNotAllocated{kSource, 40};
+} kSites;
+
 // Asks the kernel for memory the device can reach with 32-bit addresses.
 constexpr uint32_t kBelow4GBFlag = 2;
 } // namespace
@@ -17,7 +23,7 @@ void tDMAConfiguration::allocateDMABuffer(tPageList& pageList, uint64_t size, ui
 {
     if (status.isFatal()) return;
     if (mode_ == kModeNoDMA) {
-        QV_SET_PLATFORM_CODE(status, kNoDMA);
+        nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformNotSupported, kSites.noDMA);
         return;
     }
     pageList = tPageList{};
@@ -28,7 +34,7 @@ void tDMAConfiguration::allocateDMABuffer(tPageList& pageList, uint64_t size, ui
     // A granularity of 0 has no multiple to test against, and an empty buffer
     // has no page to give: both are refused before the kernel is asked.
     if (granularity == 0 || pageSize % granularity != 0 || size == 0) {
-        QV_SET_PLATFORM_CODE(status, kBadArgument);
+        nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformBadArgument, kSites.badGranularityOrSize);
         return;
     }
 
@@ -37,7 +43,7 @@ void tDMAConfiguration::allocateDMABuffer(tPageList& pageList, uint64_t size, ui
     void* handle = node >= 0 ? nQVRSK1_tPageList_createFromAllocationNUMA(pages, flags, node)
                              : nQVRSK220_tPageList_createFromAllocation(pages, flags);
     if (handle == nullptr) {
-        QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
+        nQVMIRLS100::reportAt(status, nQVTRAW100::kPlatformFailure, kSites.pagesNotAllocated);
         return;
     }
     pageList.size = pages * pageSize;

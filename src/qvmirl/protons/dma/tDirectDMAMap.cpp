@@ -1,5 +1,6 @@
 #include "qvmirl/protons/dma/tDirectDMAMap.h"
 #include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
 
 #include "nQVRSK/nQVRSK.h"
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
@@ -10,7 +11,15 @@
 namespace nQVMERLR100::nQVMIRL000 {
 
 namespace {
-constexpr int64_t kBadArgument = -52005;
+constexpr const char* kSource = "qvmirl/protons/dma/tDirectDMAMap";
+constexpr struct {
+    nQVTRAW100::tReportSite pageWithoutPhysicalAddress{kSource, 112};
+    nQVTRAW100::tReportSite bounceRunsFull{kSource, 124};
+    nQVTRAW100::tReportSite segmentTableFull{kSource, 147};
+    nQVTRAW100::tReportSite bouncePageWithoutPhysicalAddress{kSource, 165};
+    nQVTRAW100::tReportSite segmentWithoutPhysicalAddress{kSource, 177};
+} kSites;
+
 constexpr uint64_t kHighestLowAddress = 0xFFFFFFFF;
 constexpr uint32_t kBounceAllocationFlags = 0;
 
@@ -109,7 +118,7 @@ void tDirectDMAMap::planBounceRuns(nQVMIRLS100::tStatus& status)
         const tSegment segment = physicalSegmentAt(position);
         if (segment.size == 0) {
             // The stretch runs past the page list.
-            QV_SET_PLATFORM_CODE(status, kBadArgument);
+            nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformBadArgument, kSites.pageWithoutPhysicalAddress);
             return;
         }
         // Bounce only what the device cannot address: a segment whose last
@@ -121,7 +130,7 @@ void tDirectDMAMap::planBounceRuns(nQVMIRLS100::tStatus& status)
             } else if (bounceRuns_ != nullptr && bounceRunCount_ < segmentCapacity_) {
                 bounceRuns_[bounceRunCount_++] = tBounceRun{position, segment.size, 0};
             } else {
-                QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
+                nQVMIRLS100::reportAt(status, nQVTRAW100::kPlatformFailure, kSites.bounceRunsFull);
                 return;
             }
         }
@@ -144,7 +153,7 @@ void tDirectDMAMap::addSegment(tSegment segment, nQVMIRLS100::tStatus& status)
 {
     if (segmentCount_ == segmentCapacity_) {
         // More physical pieces than the table was sized for.
-        QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
+        nQVMIRLS100::reportAt(status, nQVTRAW100::kPlatformFailure, kSites.segmentTableFull);
         return;
     }
     segments_[segmentCount_++] = segment;
@@ -162,7 +171,7 @@ void tDirectDMAMap::buildSegments(nQVMIRLS100::tStatus& status)
                     bounceBuffer_.handle, bounceBuffer_.offset + bounce.bounceOffset + done, &contiguous);
                 const uint64_t length = std::min(contiguous, bounce.length - done);
                 if (length == 0) {
-                    QV_SET_PLATFORM_CODE(status, kBadArgument);
+                    nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformBadArgument, kSites.bouncePageWithoutPhysicalAddress);
                     return;
                 }
                 addSegment({address, length}, status);
@@ -174,7 +183,7 @@ void tDirectDMAMap::buildSegments(nQVMIRLS100::tStatus& status)
         }
         tSegment segment = physicalSegmentAt(position);
         if (segment.size == 0) {
-            QV_SET_PLATFORM_CODE(status, kBadArgument);
+            nQVMIRLS100::reportAt(status, nQVMIRLS100::kPlatformBadArgument, kSites.segmentWithoutPhysicalAddress);
             return;
         }
         if (run < bounceRunCount_ && position + segment.size > bounceRuns_[run].offset)

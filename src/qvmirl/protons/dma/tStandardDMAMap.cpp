@@ -1,12 +1,18 @@
 #include "qvmirl/protons/dma/tStandardDMAMap.h"
 #include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
 
 #include "nQVRSK/nQVRSK.h"
 
 namespace nQVMERLR100::nQVMIRL000 {
 
 namespace {
-constexpr int64_t kUnknownKernelFailure = -52008;
+constexpr const char* kSource = "qvmirl/protons/dma/tStandardDMAMap";
+constexpr struct {
+    nQVTRAW100::tReportSite listNotCreated{kSource, 48};
+    nQVTRAW100::tReportSite mapFailed{kSource, 77};
+} kSites;
+
 
 struct tTranslation {
     int32_t kernel;
@@ -35,7 +41,7 @@ int64_t tStandardDMAMap::translateKernelResult(int32_t kernelResult)
     for (const tTranslation& translation : kTranslations) {
         if (translation.kernel == kernelResult) return translation.platform;
     }
-    return kUnknownKernelFailure;
+    return nQVMIRLS100::kPlatformKernelFailure;
 }
 
 void tStandardDMAMap::allocate(uint64_t maximumBytes, nQVMIRLS100::tStatus& status)
@@ -45,7 +51,7 @@ void tStandardDMAMap::allocate(uint64_t maximumBytes, nQVMIRLS100::tStatus& stat
     if (capacity_ >= entries) return;
     void* list = nQVRSK220_tSGL_createForPCI(configuration_->device(), entries);
     if (list == nullptr) {
-        QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
+        nQVMIRLS100::reportAt(status, nQVTRAW100::kPlatformFailure, kSites.listNotCreated);
         return;
     }
     if (list_ != nullptr) nQVRSK220_tSGL_destroy(list_);
@@ -74,7 +80,7 @@ void tStandardDMAMap::load(tPageList& pageList, uint64_t offset, uint64_t size, 
     const int64_t code = translateKernelResult(
         nQVRSK220_tSGL_map(list_, pageList.handle, offset + pageList.offset, size, direction != kHostToDevice));
     if (code != 0) {
-        QV_SET_PLATFORM_CODE(status, code);
+        nQVMIRLS100::reportAt(status, code, kSites.mapFailed);
         unload();
     }
 }

@@ -18,10 +18,6 @@ public:
     static constexpr uint32_t kNoWait = 0;
     static constexpr uint32_t kWaitForever = 0xFFFFFFFF;
 
-    static constexpr int64_t kNotSupported = -52002;
-    static constexpr int64_t kTimedOut = -52007;
-    static constexpr int64_t kInterrupted = -52025;
-
     // The spin lock is created whatever the status holds; a failure adds -52000.
     tSemaphore(int32_t initialCount, nQVMIRLS100::tStatus& status);
     // Not offered by the platform library: sets -52002 and leaves an empty
@@ -45,8 +41,6 @@ public:
     int32_t getCount() const { return count_; }
 
 private:
-    void lock();
-    void unlock();
     bool waitWithoutLimit(tSemaphoreWaiter& waiter, bool interruptible, nQVMIRLS100::tStatus& status);
     bool waitWithLimit(tSemaphoreWaiter& waiter, uint32_t timeout, bool interruptible,
                        nQVMIRLS100::tStatus& status);
@@ -54,7 +48,6 @@ private:
 
     bool counting_ = true;
     int32_t count_ = 0;
-    void* savedInterruptState_ = nullptr;
     void* spinLock_ = nullptr;
     // List head: its links are the oldest and the newest waiter.
     tSemaphoreWaiter waiters_;

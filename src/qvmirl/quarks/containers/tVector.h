@@ -16,8 +16,6 @@
 
 namespace nQVMIRLS100 {
 
-inline constexpr int32_t kContainerCountTooLarge = -50175;
-
 template <typename T, typename Allocator = tStlAllocator>
 class tVector {
     static constexpr bool kPlain = std::is_trivially_copyable_v<T>;

@@ -1,15 +1,24 @@
 #include "qvmirl/quarks/synchronization/tMIRLMutex.h"
 #include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
 
 #include "nQVRSK/nQVRSK.h"
 
 namespace nQVVOR3100 {
 
+namespace {
+constexpr const char* kSource = "qvmirl/quarks/synchronization/tMIRLMutex";
+constexpr struct {
+    nQVTRAW100::tReportSite memoryNotAllocated{kSource, 12};
+    nQVTRAW100::tReportSite mutexNotCreated{kSource, 24};
+} kSites;
+} // namespace
+
 void* tMIRLMutex::operator new(std::size_t size, nQVMIRLS100::tStatus& status) noexcept
 {
     if (status.isFatal()) return nullptr;
     void* memory = nQVRSK100_malloc(size);
-    if (memory == nullptr) QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
+    if (memory == nullptr) nQVMIRLS100::reportAt(status, nQVTRAW100::kPlatformFailure, kSites.memoryNotAllocated);
     return memory;
 }
 
@@ -21,7 +30,7 @@ tMIRLMutex::tMIRLMutex(nQVMIRLS100::tStatus& status)
 {
     if (status.isFatal()) return;
     mutex_ = nQVRSK150_createMutex();
-    if (mutex_ == nullptr) QV_SET_PLATFORM_CODE(status, nQVTRAW100::kPlatformFailure);
+    if (mutex_ == nullptr) nQVMIRLS100::reportAt(status, nQVTRAW100::kPlatformFailure, kSites.mutexNotCreated);
 }
 
 tMIRLMutex::~tMIRLMutex()

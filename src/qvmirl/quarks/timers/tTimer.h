@@ -7,14 +7,10 @@
 // timebase and conversion calls accept null as it is.
 
 #include "platformLayer/timeServices.h"
+#include "qvtraw/statusCodes.h"
 #include "qvtraw/tStatus2.h"
 
 #include <cstdint>
-
-inline constexpr int32_t kTimerAlreadyStarted = -50006;
-inline constexpr int32_t kTimerCannotSleepHere = -50006;
-inline constexpr int32_t kTimerNotStarted = -50104;
-inline constexpr int32_t kTimerClockWentBackwards = 50202;
 
 template <typename Timebase>
 class tTimer : public Timebase {
@@ -34,7 +30,7 @@ public:
         if (status == nullptr) status = &local;
         if (*status < 0) return;
         if (started != 0) {
-            nQVTRAW100::mergeIntegerStatus(status, kTimerAlreadyStarted);
+            nQVTRAW100::mergeIntegerStatus(status, nQVTRAW100::kWrongContext);
             return;
         }
         startTime = clockInResolutionUnit(status);
@@ -65,7 +61,7 @@ protected:
             if (now >= startTime) {
                 elapsed += now - startTime;
             } else if (status != nullptr && *status == 0) {
-                *status = kTimerClockWentBackwards;
+                *status = nQVTRAW100::kClockWentBackwards;
             }
         }
         return elapsed;

@@ -27,7 +27,7 @@ public:
         if (status != nullptr && *status < 0) return;
         if (this->started != 0) {
             int32_t local = 0;
-            nQVTRAW100::mergeIntegerStatus(status != nullptr ? status : &local, kTimerAlreadyStarted);
+            nQVTRAW100::mergeIntegerStatus(status != nullptr ? status : &local, nQVTRAW100::kWrongContext);
             return;
         }
         timeout_ = deadlineFor(timeout, unit, status);
@@ -65,7 +65,7 @@ public:
         if (status == nullptr) status = &local;
         if (*status < 0) return false;
         if (this->started == 0) {
-            nQVTRAW100::mergeIntegerStatus(status, kTimerNotStarted);
+            nQVTRAW100::mergeIntegerStatus(status, nQVTRAW100::kNotStarted);
             return false;
         }
         const uint32_t wasterUnit = waster_.getResolutionTimeUnit(status);
@@ -77,7 +77,7 @@ public:
                 return true;
             }
             if (!waster_.canSleepNow(status)) {
-                nQVTRAW100::mergeIntegerStatus(status, kTimerCannotSleepHere);
+                nQVTRAW100::mergeIntegerStatus(status, nQVTRAW100::kWrongContext);
                 return false;
             }
             waster_.sleep(remainingIn(wasterUnit, status), status);

@@ -5,6 +5,7 @@
 #include "platformLayer/memoryAllocator.h"
 #include "standIn/callLog.h"
 #include "tSimulatedBoard.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST_F(HollinInterruptManager, ConstructionMasksThenArmsAZeroedRing)
 TEST_F(HollinInterruptManager, DestructionTurnsTheRingOffThenMasks)
 {
     auto status = nQVMIRLS100::makeShortStatus();
-    const long before = nStandIn::liveAllocations();
+    const nStandIn::tHeldCounts before = nStandIn::heldCounts();
     auto isp = makeISP(false, status);
     nStandIn::startTraceCapture();
     nStandIn::startRecording();
@@ -99,7 +100,7 @@ TEST_F(HollinInterruptManager, DestructionTurnsTheRingOffThenMasks)
     nStandIn::stopRecording();
     EXPECT_EQ(nStandIn::stopTraceCapture(),
               (tLines{"W32 0x000003b4 0x00000000", "R32 0x000003b4 0x00000000", "W32 0x0000005c 0x40000000"}));
-    EXPECT_EQ(nStandIn::liveAllocations(), before);
+    EXPECT_EQ(nStandIn::heldCounts(), before);
     std::vector<std::string> kernelCalls;
     for (const std::string& name : nStandIn::recordedNames()) {
         if (name.rfind("nQVRSK", 0) == 0) kernelCalls.push_back(name);
@@ -127,7 +128,7 @@ TEST_F(HollinInterruptManager, FailedRingLeavesTheInterruptMaskedAndCleansUp)
         nStandIn::resetAll();
         dma.setup(c.mode, nullptr);
         if (c.kind != nStandIn::tFailKind::count_) nStandIn::failNth(c.kind, 1);
-        const long before = nStandIn::liveAllocations();
+        const nStandIn::tHeldCounts before = nStandIn::heldCounts();
         auto status = nQVMIRLS100::makeShortStatus();
         nStandIn::startTraceCapture();
         auto isp = makeISP(false, status);
@@ -141,7 +142,7 @@ TEST_F(HollinInterruptManager, FailedRingLeavesTheInterruptMaskedAndCleansUp)
         nStandIn::startTraceCapture();
         isp.reset();
         EXPECT_EQ(nStandIn::stopTraceCapture(), tLines{"W32 0x0000005c 0x40000000"});
-        EXPECT_EQ(nStandIn::liveAllocations(), before);
+        EXPECT_EQ(nStandIn::heldCounts(), before);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "qvmirl/quarks/containers/containerSupport.h"
 #include "qvtraw/tStatus2.h"
 #include "platform/tStandInFixture.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,11 @@ protected:
     {
         tStandInFixture::SetUp();
         gConstructed = 0;
-        live_ = nStandIn::liveAllocations();
+        live_ = nStandIn::heldCounts();
     }
     void TearDown() override
     {
-        EXPECT_EQ(nStandIn::liveAllocations(), live_) << "every block was released";
+        EXPECT_EQ(nStandIn::heldCounts(), live_) << "every block was released";
         tStandInFixture::TearDown();
     }
 
@@ -47,7 +48,7 @@ protected:
         return allocations.empty() ? std::pair<uint64_t, uint64_t>{} : allocations.front();
     }
 
-    long live_ = 0;
+    nStandIn::tHeldCounts live_;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "nQVRSK/registerWindow.h"
 #include "platformLayer/memoryAllocator.h"
 #include "standIn/callLog.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST_F(DMAMap, SegmentTableEntriesFollowTheBytes)
 
 TEST_F(DMAMap, DirectMapWithoutBouncingHandsOutTheBuffersOwnSegments)
 {
-    const long before = nStandIn::liveAllocations();
+    const nStandIn::tHeldCounts before = nStandIn::heldCounts();
     {
         tDMAConfiguration configuration(2, nullptr);
         tPageList list{};
@@ -99,9 +100,10 @@ TEST_F(DMAMap, DirectMapWithoutBouncingHandsOutTheBuffersOwnSegments)
 
         map.unload();
         map.release();
+        nQVRSK220_tPageList_unmapFromKernel(list.handle, kernel);
         configuration.freeDMABuffer(list);
     }
-    EXPECT_EQ(nStandIn::liveAllocations(), before);
+    EXPECT_EQ(nStandIn::heldCounts(), before);
 }
 
 TEST_F(DMAMap, DirectMapBouncesOnlyForALimitedDeviceAboveFourGigabytes)

@@ -5,6 +5,7 @@
 #include "qvmirl/quarks/containers/tBitset.h"
 #include "qvmirl/quarks/containers/tVector.h"
 #include "platform/tStandInFixture.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ TEST_F(Containers, AByteCountThatOverflowsFailsWithoutAllocating)
 
 TEST_F(Containers, VectorWithExplicitFlagsTakesBlocksFromTheMemoryBlockReference)
 {
-    const long live = nStandIn::liveAllocations();
+    const nStandIn::tHeldCounts live = nStandIn::heldCounts();
     {
         tVector<void*, nQVMIRLS100::tYAVAllocator<4>> vector;
         tStatus2 status;
@@ -111,7 +112,7 @@ TEST_F(Containers, VectorWithExplicitFlagsTakesBlocksFromTheMemoryBlockReference
         vector.append(nullptr, status);
         EXPECT_EQ(status.code, -50352);
     }
-    EXPECT_EQ(nStandIn::liveAllocations(), live) << "blocks go back through the plain delete";
+    EXPECT_EQ(nStandIn::heldCounts(), live) << "blocks go back through the plain delete";
 }
 
 TEST_F(Containers, StringFailureStaysSet)

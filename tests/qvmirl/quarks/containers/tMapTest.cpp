@@ -5,6 +5,7 @@
 #include "qvmirl/quarks/containers/tTextLess.h"
 #include "qvmirl/quarks/containers/tVector.h"
 #include "standIn/callLog.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,14 @@ protected:
     void SetUp() override
     {
         nStandIn::resetAll();
-        liveBefore_ = nStandIn::liveAllocations();
+        liveBefore_ = nStandIn::heldCounts();
     }
     void TearDown() override
     {
-        EXPECT_EQ(nStandIn::liveAllocations(), liveBefore_);
+        EXPECT_EQ(nStandIn::heldCounts(), liveBefore_);
         nStandIn::resetAll();
     }
-    long liveBefore_ = 0;
+    nStandIn::tHeldCounts liveBefore_;
 };
 
 std::vector<std::wstring> keysOf(const tNameMap& map)

@@ -209,6 +209,18 @@ TEST_F(TimerTest, SleepingWaitReachesItsDeadlineOnTheTestClock)
     EXPECT_LT(nStandIn::testClockNow(), 5100000u);   // it slept the remaining time, not more
 }
 
+// The deadline falls less than one microsecond (the sleep's unit) away: the
+// wait still ends.
+TEST_F(TimerTest, SleepingWaitWithLessThanASleepUnitLeftEnds)
+{
+    nStandIn::useTestClock();
+    int32_t status = 0;
+    tSleepTimeout timer(500, kTimeUnitNanosecond, 1, &status);
+    EXPECT_TRUE(timer.waitForTimeout(&status));
+    EXPECT_EQ(status, 0);
+    EXPECT_GE(nStandIn::testClockNow(), 500u);
+}
+
 TEST_F(TimerTest, SleepingWaitWhereSleepingIsNotAllowedFails)
 {
     nStandIn::useTestClock(1);

@@ -1,0 +1,16 @@
+#include "tControllerModel.h"
+
+namespace nSim {
+
+tControllerModel::tControllerModel(tSimulatedBoard& board, unsigned index, tBridgeModel& bridge)
+    : index_(index),
+      bridge_(bridge),
+      boardServices_(board, index),
+      busInterface_(board, index),
+      digitalInput_(board, index),
+      triggers_(board, index),
+      endpoint_(board, index)
+{
+}
+
+} // namespace nSim

@@ -1,0 +1,76 @@
+#pragma once
+// One controller's status-push engine and the host table it writes: the
+// table's geometry, the host memory for it, each group's access-table
+// entries, groups started and stopped, and consistent snapshots of a group.
+//
+// Table layout, per group of n counted entries (stride words apart): word 0
+// header, word 1 the engine's own word, words 2 to n + 1 the pushed values in
+// access-table order, word n + 2 trailer. A copy is consistent when its
+// trailer equals its header.
+//
+// Changes run under a recursive lock; snapshots and the address getters take
+// none, the header/trailer rule stands in for one.
+
+#include "qvmirl/quarks/synchronization/tMIRLMutex.h"
+#include "qvtraw/tStatus2.h"
+#include "qvvor3/iStatusPushEngine.h"
+#include "qvvor3/tVOR3PageList.h"
+#include "qvvor3/tVorEndpointRegMap.h"
+
+#include <cstdint>
+
+namespace nQVVOR3100 {
+
+class tStatusPushMemoryManager {
+public:
+    static constexpr uint32_t kDefaultGroups = 11;
+    static constexpr uint32_t kDefaultEntriesPerGroup = 8;
+
+    tStatusPushMemoryManager(bool useDefaults, tVorEndpointRegMap* map, nQVTRAW100::tStatus2& status);
+    // Takes ownership of the engine.
+    tStatusPushMemoryManager(bool useDefaults, iStatusPushEngine* engine, nQVTRAW100::tStatus2& status);
+    ~tStatusPushMemoryManager();
+    tStatusPushMemoryManager(const tStatusPushMemoryManager&) = delete;
+    tStatusPushMemoryManager& operator=(const tStatusPushMemoryManager&) = delete;
+
+    uint32_t getSize() const { return size_; }
+    uint32_t getGroupCount() const { return groups_; }
+    uint32_t getEntriesPerGroup() const { return entriesPerGroup_; }
+
+    void setMemory(tVOR3PageList* memory, nQVTRAW100::tStatus2& status);
+    tVOR3PageList* getMemory(nQVTRAW100::tStatus2& status);
+
+    void addEntry(uint32_t group, uint32_t sizeCode, uint32_t address, nQVTRAW100::tStatus2& status);
+    void fillGroup(uint32_t group, uint32_t value, nQVTRAW100::tStatus2& status);
+    void enableGroup(uint32_t group, nQVTRAW100::tStatus2& status);
+    void disableGroup(uint32_t group, nQVTRAW100::tStatus2& status);
+
+    // Copies words n + 2 down to 0 of the group; true when the copy is
+    // consistent. A torn copy still fills the destination and answers false:
+    // the caller reads again.
+    bool readSnapshot(uint32_t group, uint32_t* destination, nQVTRAW100::tStatus2& status);
+
+    volatile uint32_t* getGroupBase(uint32_t group, nQVTRAW100::tStatus2& status);
+    volatile uint32_t* getFirstDataWord(uint32_t group, nQVTRAW100::tStatus2& status);
+    volatile uint32_t* getTrailer(uint32_t group, nQVTRAW100::tStatus2& status);
+    uint32_t getGroupByteOffset(uint32_t group, nQVTRAW100::tStatus2& status);
+
+private:
+    void initialize(bool useDefaults, nQVTRAW100::tStatus2& status);
+    bool checkGroup(uint32_t group, nQVTRAW100::tStatus2& status);
+    bool checkTable(nQVTRAW100::tStatus2& status);
+    volatile uint32_t* groupWords(uint32_t group);
+
+    tVOR3PageList* memory_ = nullptr;   // not owned
+    void* table_ = nullptr;
+    iStatusPushEngine* engine_ = nullptr;   // owned
+    uint32_t groups_ = 0;
+    uint32_t entriesPerGroup_ = 0;
+    uint32_t stride_ = 0;
+    uint32_t size_ = 0;
+    uint32_t enabledGroups_ = 0;
+    tMIRLMutex* lock_ = nullptr;
+    uint32_t* entryCounts_ = nullptr;
+};
+
+} // namespace nQVVOR3100
