@@ -8,15 +8,14 @@ namespace nQVVOR3100 {
 
 namespace {
 constexpr const char* kSource = "qvvor3/tHollinInterruptProxy";
-constexpr int32_t kMissingOrRepeated = -50004;
 constexpr struct {
-    nQVTRAW100::tReportSite missingPart{kSource, 39};
-    nQVTRAW100::tReportSite notBuiltWhole{kSource, 69};
-    nQVTRAW100::tReportSite alreadyAttached{kSource, 73};
-    nQVTRAW100::tReportSite resolverPresent{kSource, 126};
-    nQVTRAW100::tReportSite slotBeyondArea{kSource, 132};
-    nQVTRAW100::tReportSite ioResolverPresent{kSource, 154};
-    nQVTRAW100::tReportSite lineOutOfRange{kSource, 159};
+    nQVTRAW100::tReportSite missingPart{kSource, 38};
+    nQVTRAW100::tReportSite notBuiltWhole{kSource, 68};
+    nQVTRAW100::tReportSite alreadyAttached{kSource, 72};
+    nQVTRAW100::tReportSite resolverPresent{kSource, 125};
+    nQVTRAW100::tReportSite slotBeyondArea{kSource, 131};
+    nQVTRAW100::tReportSite ioResolverPresent{kSource, 153};
+    nQVTRAW100::tReportSite lineOutOfRange{kSource, 158};
 } kSites;
 
 constexpr uint64_t kInterruptControl = 0x5C;
@@ -36,7 +35,7 @@ tHollinInterruptProxy::tHollinInterruptProxy(iVOR3InterruptManager* manager, uin
 {
     if (status.isFatal()) return;
     if (manager == nullptr || busDevice == nullptr || bridgeRegisters == nullptr) {
-        nQVTRAW100::reportAt(status, kMissingOrRepeated, kSites.missingPart);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kMissingObject, kSites.missingPart);
     }
 }
 
@@ -66,11 +65,11 @@ void tHollinInterruptProxy::attach(nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
     if (manager_ == nullptr || busDevice_ == nullptr || bridgeRegisters_ == nullptr) {
-        nQVTRAW100::reportAt(status, kMissingOrRepeated, kSites.notBuiltWhole);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kMissingObject, kSites.notBuiltWhole);
         return;
     }
     if (registration_ != nullptr) {
-        nQVTRAW100::reportAt(status, nQVTRAW100::kUnsupported, kSites.alreadyAttached);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.alreadyAttached);
         return;
     }
     registration_ = busDevice_->registerInterrupt(kAnyPriority, registrationValue_, &primary_, &secondary_,
@@ -123,7 +122,7 @@ void tHollinInterruptProxy::addStatusPushResolver(iInterruptResolver* resolver, 
     if (status.isFatal()) return;
     for (const tStatusPushEntry& entry : statusPushResolvers_) {
         if (entry.resolver == resolver) {
-            nQVTRAW100::reportAt(status, kMissingOrRepeated, kSites.resolverPresent);
+            nQVTRAW100::reportAt(status, nQVTRAW100::kMissingObject, kSites.resolverPresent);
             return;
         }
     }
@@ -151,7 +150,7 @@ void tHollinInterruptProxy::addIOResolver(iInterruptResolver* resolver, uint32_t
     if (status.isFatal()) return;
     for (const tIOEntry& entry : ioResolvers_) {
         if (entry.resolver == resolver) {
-            nQVTRAW100::reportAt(status, kMissingOrRepeated, kSites.ioResolverPresent);
+            nQVTRAW100::reportAt(status, nQVTRAW100::kMissingObject, kSites.ioResolverPresent);
             return;
         }
     }

@@ -39,7 +39,7 @@ void tVOR3AIInterruptController::acknowledge(nQVTRAW100::tStatus2& status)
     if (status.isFatal()) return;
     const tInterruptSourceValues* source = tInterruptSourceValues::find(kSources, sourceBit);
     if (source == nullptr) {
-        nQVTRAW100::reportAt(status, nQVTRAW100::kUnsupported, kSites.acknowledgeUnlisted);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.acknowledgeUnlisted);
         return;
     }
     if (source->acknowledge != 0) writeFirst(map_, *source, source->acknowledge, &status);
@@ -50,7 +50,7 @@ void tVOR3AIInterruptController::enable(bool on, nQVTRAW100::tStatus2* status)
     if (status != nullptr && status->isFatal()) return;
     const tInterruptSourceValues* source = tInterruptSourceValues::find(kSources, sourceBit);
     if (source == nullptr) {
-        nQVTRAW100::reportAt(status, nQVTRAW100::kUnsupported, kSites.enableUnlisted);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.enableUnlisted);
         return;
     }
     if (on) writeFirst(map_, *source, source->enable, status);

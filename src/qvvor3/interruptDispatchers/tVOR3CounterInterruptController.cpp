@@ -49,7 +49,7 @@ void tVOR3CounterInterruptController::acknowledge(nQVTRAW100::tStatus2& status)
     if (status.isFatal()) return;
     const tInterruptSourceValues* source = tInterruptSourceValues::find(kSources, sourceBit);
     if (source == nullptr) {
-        nQVTRAW100::reportAt(status, nQVTRAW100::kUnsupported, kSites.acknowledgeUnlisted);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.acknowledgeUnlisted);
         return;
     }
     if (source->acknowledge != 0) writeFirst(map_, *source, source->acknowledge, &status);
@@ -60,7 +60,7 @@ void tVOR3CounterInterruptController::enable(bool on, nQVTRAW100::tStatus2* stat
     if (status != nullptr && status->isFatal()) return;
     const tInterruptSourceValues* source = tInterruptSourceValues::find(kSources, sourceBit);
     if (source == nullptr) {
-        nQVTRAW100::reportAt(status, nQVTRAW100::kUnsupported, kSites.enableUnlisted);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.enableUnlisted);
         return;
     }
     if (on) writeFirst(map_, *source, source->enable, status);

@@ -45,7 +45,7 @@ void tVOR3DIInterruptController::acknowledge(nQVTRAW100::tStatus2& status)
     if (status.isFatal()) return;
     const tInterruptSourceValues* source = tInterruptSourceValues::find(kSources, sourceBit);
     if (source == nullptr) {
-        nQVTRAW100::reportAt(status, nQVTRAW100::kUnsupported, kSites.acknowledgeUnlisted);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.acknowledgeUnlisted);
         return;
     }
     if (source->acknowledge != 0) writeFirst(map_, *source, source->acknowledge, &status);
@@ -56,7 +56,7 @@ void tVOR3DIInterruptController::enable(bool on, nQVTRAW100::tStatus2* status)
     if (status != nullptr && status->isFatal()) return;
     const tInterruptSourceValues* source = tInterruptSourceValues::find(kSources, sourceBit);
     if (source == nullptr) {
-        nQVTRAW100::reportAt(status, nQVTRAW100::kUnsupported, kSites.enableUnlisted);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.enableUnlisted);
         return;
     }
     if (on) writeFirst(map_, *source, source->enable, status);
