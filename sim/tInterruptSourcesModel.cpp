@@ -95,7 +95,9 @@ bool tInterruptSourcesModel::updateLocked()
     tRecord record{};
     for (unsigned word = 0; word < kStatusWords; ++word) {
         const uint16_t active = pending_[word] & enabled_[word];
-        if (word == kDigitalInputWord || word == kGeneralWord) busInterface_.setStatusWord(word, active);
+        // Only a change reaches the status register, which a test may also set.
+        if (active != active_[word]) busInterface_.setStatusWord(word, active);
+        active_[word] = active;
         if ((wordsOn & (1U << word)) != 0) record[word] = active;
     }
     if (record == pushed_ || !endpoint_.messageInterruptsOn()) return false;

@@ -73,6 +73,7 @@ private:
     // Under the board's mutex.
     std::array<uint16_t, kStatusWords> pending_{};
     std::array<uint16_t, kStatusWords> enabled_{};
+    std::array<uint16_t, kStatusWords> active_{};
     tRecord pushed_{};
     unsigned pushes_ = 0;
 };
