@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,59 @@ TEST_F(InterruptRoadOnSimulatedBoard, AnErrorWhileResolvingOneControllerDoesNotS
     EXPECT_EQ(board.controller(1).interruptSources().pending(6), 0);
     EXPECT_EQ(board.controller(0).interruptSources().pending(6), 0x0001);
     chips[0].resolver->setDispatcher(chips[0].digitalInputDispatcher.get(), 6, status);
+}
+
+// One thread raises change-detection interrupts on the second controller,
+// another attaches handlers and takes them out again; a handler is destroyed
+// as soon as its removal returned. Run under ThreadSanitizer by CI.
+class tOwnedHandler final : public iPrimaryInterruptHandler, public iSecondaryInterruptHandler {
+public:
+    int32_t handlePrimaryInterrupt() override
+    {
+        ++calls;
+        return 2;
+    }
+    int32_t handleSecondaryInterrupt() override
+    {
+        ++calls;
+        return 0;
+    }
+    uint64_t calls = 0;   // plain: a call after the removal is a race
+};
+
+TEST_F(InterruptRoadOnSimulatedBoard, HandlersComeAndGoWhileInterruptsAreRaised)
+{
+    auto* source = chips[1].digitalInputDispatcher->source(0);
+    source->getController()->acknowledge(status);
+    source->getController()->enable(true, &status);
+    ASSERT_EQ(status.code, 0);
+    nSim::tInterruptSourcesModel& sources = board.controller(1).interruptSources();
+
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned> raised{0};
+    std::thread interrupts([&] {
+        while (!stop.load(std::memory_order_relaxed)) {
+            if (sources.setDigitalInputSource(0)) raised.fetch_add(1);
+        }
+    });
+    while (raised.load() == 0) std::this_thread::yield();
+
+    for (int round = 0; round < 300; ++round) {
+        auto handler = std::make_unique<tOwnedHandler>();
+        source->setPrimaryHandler(handler.get());
+        source->setSecondaryHandler(handler.get());
+        std::this_thread::yield();
+        source->setPrimaryHandler(nullptr);
+        source->setSecondaryHandler(nullptr);
+        const uint64_t calls = handler->calls;
+        std::this_thread::yield();
+        EXPECT_EQ(handler->calls, calls);
+    }
+    stop = true;
+    interrupts.join();
+    EXPECT_GT(raised.load(), 0U);
+    // Every interrupt was served to the end: nothing is left pending.
+    EXPECT_EQ(sources.pending(6), 0);
 }
 
 } // namespace
