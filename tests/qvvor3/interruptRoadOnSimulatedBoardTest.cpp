@@ -12,6 +12,7 @@
 
 #include "nQVRSK/registerWindow.h"
 #include "standIn/callLog.h"
+#include "standIn/heldCounts.h"
 #include "support/simulatedBlockAccessor.h"
 #include "tBridgeModel.h"
 #include "tControllerModel.h"
@@ -67,6 +68,7 @@ protected:
     void SetUp() override
     {
         nStandIn::resetAll();
+        heldBefore = nStandIn::heldCounts();
         manager.reset(new tVOR3InterruptManager(&bridge, &dma, 8, 3, false, 16, &status));
         proxy = std::make_unique<tHollinInterruptProxy>(manager.get(), 1, &board.deviceNode().busDevice(), &bridge, 0,
                                                         status);
@@ -108,6 +110,10 @@ protected:
         }
         proxy.reset();
         manager.reset();
+        for (tChip& chip : chips) chip = tChip{};
+        std::vector<std::string>().swap(calls);   // the test's own notes
+        // Registration, ring, locks: everything the road took is given back.
+        EXPECT_EQ(nStandIn::heldCounts(), heldBefore);
         nStandIn::stopTraceCapture();
         nStandIn::resetAll();
     }
@@ -130,6 +136,7 @@ protected:
     std::unique_ptr<tHollinInterruptProxy> proxy;
     tChip chips[2];
     std::vector<std::string> calls;
+    nStandIn::tHeldCounts heldBefore;
 };
 
 TEST_F(InterruptRoadOnSimulatedBoard, ADigitalInputSourceOnTheSecondControllerIsServedAndAcknowledged)

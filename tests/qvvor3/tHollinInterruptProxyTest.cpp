@@ -4,6 +4,7 @@
 
 #include "qvvor3/tHollinInterruptProxy.h"
 
+#include "standIn/callLog.h"
 #include "support/statusReport.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +265,25 @@ TEST(HollinInterruptProxy, ResolverListRefusalsAndRemovals)
     proxy.handleStatusPushInterrupt(bench.manager.area.data());
     EXPECT_EQ(bench.log, (tLog{"a status 0 word 0", "c status 0 word 0"}));
     EXPECT_EQ(bench.status.code, 0);
+}
+
+TEST(HollinInterruptProxy, AListThatFailedToGrowIsReportedOnAddAndOnEveryRemoval)
+{
+    nStandIn::resetAll();
+    tProxyBench bench;
+    tHollinInterruptProxy proxy(&bench.manager, 1, &bench.busDevice, &bench.bridge.registers, 0, bench.status);
+    tFakeResolver a(bench.log, "a");
+    {
+        nStandIn::tFailureSpan fail(nStandIn::tFailKind::platformAllocation, 1);
+        proxy.addStatusPushResolver(&a, 0, 22, bench.status);
+    }
+    EXPECT_EQ(bench.status.code, -50352);
+    proxy.handleStatusPushInterrupt(bench.manager.area.data());
+    EXPECT_TRUE(bench.log.empty());
+    tStatus2 removal;
+    proxy.removeStatusPushResolver(&a, removal);
+    EXPECT_EQ(removal.code, -50352);
+    nStandIn::resetAll();
 }
 
 TEST(HollinInterruptProxy, IOResolversAttachTheirLineOnceAndAreDetachedWithTheProxy)
