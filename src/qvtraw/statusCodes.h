@@ -12,21 +12,29 @@ namespace nQVTRAW100 {
 inline constexpr int32_t kGeneralError = -50000;
 // A bad argument, register id or field number.
 inline constexpr int32_t kBadArgument = -50003;
-// A value wider than the field that is to hold it.
+// A value wider than the field that is to hold it, or a byte count that
+// does not fit the value it carries.
 inline constexpr int32_t kValueTooWide = -50005;
+// An index or range outside an object.
+inline constexpr int32_t kOutOfRange = -50007;
 // The call does not fit the object's state or the caller's context: a timer
 // started twice, a sleep asked where none may be taken.
 inline constexpr int32_t kWrongContext = -50006;
-// A read of a register that cannot be read.
+// A read of a register that cannot be read, or an access the object's
+// present mode does not allow.
 inline constexpr int32_t kNotReadable = -50009;
-// A write of a register that cannot be written.
+// A write of a register that cannot be written, or a commit the object's
+// present mode does not allow.
 inline constexpr int32_t kNotWritable = -50012;
 // A timer asked for its elapsed time before it was started.
 inline constexpr int32_t kNotStarted = -50104;
 // The request does not apply here: an action the present state refuses, a
-// device that is not this driver's board, a module that is not loaded.
+// device that is not this driver's board, a module that is not loaded, an
+// object not set up, a call out of balance, a list of the wrong length.
 inline constexpr int32_t kNotApplicable = -50150;
-// The hardware did not answer within the poll's time limit.
+// The hardware did not answer as expected: a poll ran out of time, a
+// signature did not match, a device gave no acknowledge, a structure read
+// from a device is missing or malformed.
 inline constexpr int32_t kHardwareTimeout = -50152;
 // A count that does not fit 32 bits.
 inline constexpr int32_t kCountTooLarge = -50175;
@@ -56,13 +64,13 @@ inline constexpr int32_t kNoBoardRow = -223747;
 // Warning: the clock read earlier than the start; the elapsed time reads 0.
 inline constexpr int32_t kClockWentBackwards = 50202;
 
-
-inline constexpr int32_t kTimingEngineNotArmed = -201417;   // the input timing engine did not come up armed before its poll ran out
+// The input timing engine did not come up armed before its poll ran out.
+inline constexpr int32_t kTimingEngineNotArmed = -201417;
 
 // A text conversion met an invalid character sequence.
 inline constexpr int32_t kInvalidCharacterSequence = -200811;
 
-// A needed object is missing: memory that was never handed in.
+// A needed object or buffer is missing, or one is there twice.
 inline constexpr int32_t kMissingObject = -50004;
 // A fixed-size table is full.
 inline constexpr int32_t kTableFull = -50008;
@@ -75,5 +83,10 @@ inline constexpr int32_t kReallocationRefused = -223789;
 inline constexpr int32_t kMappedByAnotherProcess = -223787;
 // A user memory handle was asked to map without a page list attached.
 inline constexpr int32_t kNoPageListAttached = -223791;
+
+// EEPROM already reserved by another holder.
+inline constexpr int32_t kAlreadyReserved = -50103;
+// A device still busy.
+inline constexpr int32_t kDeviceBusy = -50400;
 
 } // namespace nQVTRAW100

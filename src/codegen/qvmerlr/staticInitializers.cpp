@@ -2,6 +2,7 @@
 
 #include "qvnubr/exitList.h"
 #include "qvnubr/globalDriverParameters.h"
+#include "qvrufr/eeprom/tEEPROMSettings.h"
 #include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
 #include "qvrufr/vor3/tMerlowJORVRoutableRegistrar.h"
 #include "qvrufr/vor3/tTopography.h"
@@ -31,7 +32,7 @@ const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
     nullptr,   // constant values of the tristate and power-up primitives
     nullptr,   // constant values of the EEPROM layout
     nullptr,   // the device object's shared empty delegator list
-    nullptr,   // EEPROM settings class
+    &tEEPROMSettings::initializeUnit,   // EEPROM settings class
     nullptr,   // change-detection supervisor class
     &iMerlowRoutableRegistrar::initializeUnit,
     &tMerlowJORVRoutableRegistrar::initializeUnit,

@@ -26,8 +26,10 @@ constexpr const char* kDriverClass = "nQVMERLR100::tKivDriver";
 constexpr const char* kRegistrarClass = "nQVMERLR100::iMerlowRoutableRegistrar";
 constexpr const char* kJORVRegistrarClass = "nQVMERLR100::tMerlowJORVRoutableRegistrar";
 constexpr const char* kTopographyClass = "nJORVMerl::tTopography";
+constexpr const char* kEEPROMSettingsClass = "nQVMERLR100::tEEPROMSettings";
 // What the broker holds while the module is loaded, in the broker's name order.
-const std::vector<std::string> kAllClasses = {kTopographyClass, kRegistrarClass, kDriverClass, kJORVRegistrarClass};
+const std::vector<std::string> kAllClasses = {kTopographyClass, kRegistrarClass, kEEPROMSettingsClass, kDriverClass,
+                                            kJORVRegistrarClass};
 
 class ModuleEntry : public ::testing::Test {
 protected:
