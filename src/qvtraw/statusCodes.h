@@ -104,4 +104,7 @@ inline constexpr int32_t kSampleClockMissedWarning = 209802;
 // Warning: no new sample since the last read.
 inline constexpr int32_t kNoNewSample = 200060;
 
+// The self-test read back a value other than the one it wrote.
+inline constexpr int32_t kSelfTestMismatch = -200020;
+
 } // namespace nQVTRAW100
