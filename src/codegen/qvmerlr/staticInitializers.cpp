@@ -3,6 +3,7 @@
 #include "qvnubr/exitList.h"
 #include "qvnubr/globalDriverParameters.h"
 #include "qvrufr/eeprom/tEEPROMSettings.h"
+#include "qvrufr/vor3/dio/tPCIe8823ChangeDetectionSettings.h"
 #include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
 #include "qvrufr/vor3/tMerlowJORVRoutableRegistrar.h"
 #include "qvrufr/vor3/tTopography.h"
@@ -45,7 +46,7 @@ const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
     nullptr,   // foundation-library unit state
     initializeGlobalDriverParametersUnit,   // global driver parameters and their provider
     nullptr,   // terminal reserver's static words
-    nullptr,   // change-detection settings class
+    &tPCIe8823ChangeDetectionSettings::initializeUnit,   // change-detection settings class
     &nJORVMerl::tTopography::initializeUnit,
     &initializeTopographyTable2Unit,
 };
