@@ -89,4 +89,15 @@ inline constexpr int32_t kAlreadyReserved = -50103;
 // A device still busy.
 inline constexpr int32_t kDeviceBusy = -50400;
 
+// A change-detection sample the stream did not take whole.
+inline constexpr int32_t kChangeDetectionOverflow = -200222;
+// A hardware-timed or change-detection wait ran out of time.
+inline constexpr int32_t kWaitTimedOut = -200474;
+// A read after a finite acquisition reached its sample limit.
+inline constexpr int32_t kAcquisitionLimitReached = -200278;
+// A stream operation the primitive does not offer.
+inline constexpr int32_t kStreamOperationRefused = -200455;
+// The change-detection supervisor stopped a finite acquisition before its stream was finished.
+inline constexpr int32_t kChangeDetectionStoppedEarly = 200010;
+
 } // namespace nQVTRAW100

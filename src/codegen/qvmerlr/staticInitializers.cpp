@@ -2,6 +2,8 @@
 
 #include "qvnubr/exitList.h"
 #include "qvnubr/globalDriverParameters.h"
+#include "qvrufp/vor3/dio/tMerlowChangeDetectionPrimitive.h"
+#include "qvrufp/vor3/dio/tPCIe8823ChangeDetectionPrimitive.h"
 #include "qvrufr/eeprom/tEEPROMSettings.h"
 #include "qvrufr/vor3/dio/tPCIe8823ChangeDetectionSettings.h"
 #include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
@@ -27,8 +29,8 @@ void initializeGlobalDriverParametersUnit() { nQVNUBR100::initializeGlobalDriver
 // Slot by slot, first entry first; the entries run from the last one down. A
 // null slot belongs to a unit that is not part of the module yet.
 const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
-    nullptr,   // abstract change-detection primitive class
-    nullptr,   // change-detection primitive class
+    &nQVMERLP100::tMerlowChangeDetectionPrimitive::initializeUnit,   // abstract change-detection primitive class
+    &nQVMERLP100::tPCIe8823ChangeDetectionPrimitive::initializeUnit,   // change-detection primitive class
     nullptr,   // constant values of the DIO subsystem
     nullptr,   // constant values of the tristate and power-up primitives
     nullptr,   // constant values of the EEPROM layout
