@@ -71,6 +71,15 @@ void tPCIe8823ChangeDetectionController::reset(tStatus2& status)
     }
     for (nQVVOR3100::tStatusPushMemoryManager* manager : managers_) manager->fillGroup(kGroup, 0, status);
     for (nQVVOR3100::tStatusPushMemoryManager* manager : managers_) manager->enableGroup(kGroup, status);
+    if (status.isFatal()) return;
+    // An engine may copy the group as it starts it, before any event: that
+    // copy is no change, and counting from it keeps the first event's copy
+    // from looking like one that was missed.
+    for (uint32_t chip = 0; chip < 2; ++chip) {
+        uint32_t frame[kLargestFrame] = {};
+        if (managers_[chip]->getEntriesPerGroup() * 2 > kLargestFrame) break;
+        if (managers_[chip]->readSnapshot(kGroup, frame, status)) lastHeader_[chip].store(frame[0], std::memory_order_relaxed);
+    }
     if (status.isNotFatal()) stopped_.store(0, std::memory_order_release);
 }
 

@@ -63,6 +63,8 @@ public:
     void setWaitMode(uint32_t mode) { waitMode_ = mode; }
     uint32_t getWaitMode() const { return waitMode_; }
     void setInlineAcknowledge(bool on) { inlineAcknowledge_ = on ? 1 : 0; }
+    // The header of the last copy consumed for the controller (0 or 1).
+    uint32_t lastHeader(uint32_t chip) const { return lastHeader_[chip & 1].load(std::memory_order_relaxed); }
     bool isStopped() const { return stopped_.load(std::memory_order_acquire) != 0; }
     bool isAborted() const { return abort_.load(std::memory_order_acquire) != 0; }
 

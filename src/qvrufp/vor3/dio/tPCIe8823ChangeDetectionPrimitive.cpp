@@ -191,6 +191,11 @@ void tPCIe8823ChangeDetectionPrimitive::start(tStatus2& status)
     sources_[0]->acknowledge(status);
     sources_[1]->acknowledge(status);
     controller_->reset(status);
+    // The copies the engine made as it started are no events.
+    interruptLock_.lock();
+    lastProcessed_[0] = controller_->lastHeader(0);
+    lastProcessed_[1] = controller_->lastHeader(1);
+    interruptLock_.unlock();
     interruptDriven_ = outputStream_ != nullptr || eventCallback_ != nullptr || waitMode_ == 0;
     controller_->setInlineAcknowledge(!interruptDriven_);
     if (interruptDriven_) enableInterrupts(true, &status);
