@@ -144,7 +144,13 @@ public:
     }
     bool togglePortLine(unsigned line)
     {
-        return setLines(changeDetection.portLines() ^ (1u << line), changeDetection.functionLines());
+        uint32_t port = 0;
+        uint16_t function = 0;
+        withLock([&] {
+            port = changeDetection.portLines();
+            function = changeDetection.functionLines();
+        });
+        return setLines(port ^ (1u << line), function);
     }
     // A copy of group 6 without an event (the engine's own push).
     void pushAgain()

@@ -5,6 +5,7 @@
 #include "qvrufp/vor3/dio/tMerlowChangeDetectionPrimitive.h"
 #include "qvrufp/vor3/dio/tPCIe8823ChangeDetectionPrimitive.h"
 #include "qvrufr/eeprom/tEEPROMSettings.h"
+#include "qvrufr/vor3/dio/tKivChangeDetectionSupervisor.h"
 #include "qvrufr/vor3/dio/tPCIe8823ChangeDetectionSettings.h"
 #include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
 #include "qvrufr/vor3/tMerlowJORVRoutableRegistrar.h"
@@ -36,7 +37,7 @@ const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
     nullptr,   // constant values of the EEPROM layout
     nullptr,   // the device object's shared empty delegator list
     &tEEPROMSettings::initializeUnit,   // EEPROM settings class
-    nullptr,   // change-detection supervisor class
+    &tKivChangeDetectionSupervisor::initializeUnit,   // change-detection supervisor class
     &iMerlowRoutableRegistrar::initializeUnit,
     &tMerlowJORVRoutableRegistrar::initializeUnit,
     &tKivDriver::initializeUnit,

@@ -30,11 +30,13 @@ constexpr const char* kEEPROMSettingsClass = "nQVMERLR100::tEEPROMSettings";
 constexpr const char* kChangeDetectionSettingsClass = "nQVMERLR100::tPCIe8823ChangeDetectionSettings";
 constexpr const char* kAbstractPrimitiveClass = "nQVMERLP100::tMerlowChangeDetectionPrimitive";
 constexpr const char* kPrimitiveClass = "nQVMERLP100::tPCIe8823ChangeDetectionPrimitive";
+constexpr const char* kSupervisorClass = "nQVMERLR100::tKivChangeDetectionSupervisor";
 // What the broker holds while the module is loaded, in the broker's name order.
 const std::vector<std::string> kAllClasses = {kTopographyClass,       kAbstractPrimitiveClass,
                                             kPrimitiveClass,        kRegistrarClass,
                                             kEEPROMSettingsClass,   kDriverClass,
-                                            kJORVRegistrarClass,    kChangeDetectionSettingsClass};
+                                            kJORVRegistrarClass,    kSupervisorClass,
+                                            kChangeDetectionSettingsClass};
 
 class ModuleEntry : public ::testing::Test {
 protected:
