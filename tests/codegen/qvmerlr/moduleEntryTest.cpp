@@ -32,11 +32,9 @@ constexpr const char* kAbstractPrimitiveClass = "nQVMERLP100::tMerlowChangeDetec
 constexpr const char* kPrimitiveClass = "nQVMERLP100::tPCIe8823ChangeDetectionPrimitive";
 constexpr const char* kSupervisorClass = "nQVMERLR100::tKivChangeDetectionSupervisor";
 // What the broker holds while the module is loaded, in the broker's name order.
-const std::vector<std::string> kAllClasses = {kTopographyClass,       kAbstractPrimitiveClass,
-                                            kPrimitiveClass,        kRegistrarClass,
-                                            kEEPROMSettingsClass,   kDriverClass,
-                                            kJORVRegistrarClass,    kSupervisorClass,
-                                            kChangeDetectionSettingsClass};
+const std::vector<std::string> kAllClasses = {kTopographyClass,     kAbstractPrimitiveClass, kPrimitiveClass,
+                                            kRegistrarClass,      kEEPROMSettingsClass,    kSupervisorClass,
+                                            kDriverClass,         kJORVRegistrarClass,     kChangeDetectionSettingsClass};
 
 class ModuleEntry : public ::testing::Test {
 protected:
