@@ -29,7 +29,26 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+#endif
+
 namespace nTestRig {
+
+// The engine's copy into host memory is the device's DMA, outside the
+// program's memory model: readers take no lock and rely on the header and
+// trailer to find a torn copy, which the thread sanitizer cannot know.
+inline void deviceWrite(uint64_t address, uint32_t value)
+{
+#if defined(__SANITIZE_THREAD__)
+    AnnotateIgnoreWritesBegin("", 0);
+#endif
+    std::memcpy(reinterpret_cast<void*>(address), &value, sizeof value);
+#if defined(__SANITIZE_THREAD__)
+    AnnotateIgnoreWritesEnd("", 0);
+#endif
+}
 
 class tChangeDetectionController;
 
@@ -95,9 +114,7 @@ public:
     explicit tChangeDetectionController(nQVTRAW100::tStatus2& status)
         : memory_(kWindowSize / 8, 0),
           engine([this](uint32_t offset, unsigned) { return readLocked(offset); },
-                 [](uint64_t address, uint32_t value) {
-                     std::memcpy(reinterpret_cast<void*>(address), &value, sizeof value);
-                 }),
+                 [](uint64_t address, uint32_t value) { deviceWrite(address, value); }),
           source(*this)
     {
         nStandIn::registerWindow(memory_.data(), kWindowSize, this);
