@@ -5,6 +5,7 @@
 // calls on interrupts().
 
 #include "tBridgeInterruptModel.h"
+#include "tConfigPortModel.h"
 #include "tSimulatedBoard.h"
 
 #include <cstdint>
@@ -33,9 +34,11 @@ public:
     tBridgeModel& operator=(const tBridgeModel&) = delete;
 
     tBridgeInterruptModel& interrupts() { return interrupts_; }
+    tConfigPortModel& configPorts() { return configPorts_; }
 
 private:
     tBridgeInterruptModel interrupts_;
+    tConfigPortModel configPorts_;
 };
 
 } // namespace nSim
