@@ -1,7 +1,7 @@
 #pragma once
 // The bridge of the simulated board: the identity registers bring-up reads
-// (read-only) and its interrupt side. The controllers reach the host through
-// it: a controller's pushed status record and the interrupt that follows are
+// (read-only), its interrupt side and its configuration ports. The
+// controllers reach the host through it: a controller's pushed status record and the interrupt that follows are
 // calls on interrupts().
 
 #include "tBridgeInterruptModel.h"

@@ -1,5 +1,7 @@
 #include "tConfigPortModel.h"
 
+#include "standIn/callLog.h"
+
 #include <cstring>
 
 namespace nSim {
@@ -93,6 +95,8 @@ void tConfigPortModel::plugDevice(unsigned port, nStandIn::iRegisterWindowDevice
 
 void tConfigPortModel::windowControlWritten(unsigned port, uint32_t value)
 {
+    // The model's own bookkeeping is not the module's memory.
+    nStandIn::tInternalScope internal;
     if (stuckOff_[port]) value &= ~0x80u;
     board_.setReadView(windowControl(port), 32, value);
     if (mapped_[port] != 0) {
