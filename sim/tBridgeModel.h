@@ -1,8 +1,8 @@
 #pragma once
 // The bridge of the simulated board: the identity registers bring-up reads
 // (read-only), its interrupt side and its configuration ports. The
-// controllers reach the host through it: a controller's pushed status record and the interrupt that follows are
-// calls on interrupts().
+// controllers reach the host through it: a controller's pushed status record
+// and the interrupt that follows are calls on interrupts().
 
 #include "tBridgeInterruptModel.h"
 #include "tConfigPortModel.h"
