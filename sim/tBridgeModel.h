@@ -4,6 +4,7 @@
 // controllers reach the host through it: a controller's pushed status record
 // and the interrupt that follows are calls on interrupts().
 
+#include "tBimManagementModel.h"
 #include "tBridgeInterruptModel.h"
 #include "tConfigPortModel.h"
 #include "tSimulatedBoard.h"
@@ -34,10 +35,12 @@ public:
     tBridgeModel& operator=(const tBridgeModel&) = delete;
 
     tBridgeInterruptModel& interrupts() { return interrupts_; }
+    tBimManagementModel& bimManagement() { return bimManagement_; }
     tConfigPortModel& configPorts() { return configPorts_; }
 
 private:
     tBridgeInterruptModel interrupts_;
+    tBimManagementModel bimManagement_;
     tConfigPortModel configPorts_;
 };
 
