@@ -39,6 +39,8 @@ struct tBench {
         c.chip1PortEnables = 0xFFFFFFFF;
         c.sampleSize = 12;
         c.chip0PortRising = 1;
+        // A stream reader, not a waiting one: no event to release.
+        c.waitMode = 1;
         board.primitive->setConfiguration(c, status);
         board.primitive->setOutputStream(&stream, status);
         board.primitive->start(status);
@@ -81,8 +83,6 @@ void minimal_sample(benchmark::State& state)
     tBench bench;
     nQVVOR3100::iVOR3BusAccessor* di1 = bench.board.chip1.diAccessor.get();
     nQVVOR3100::iVOR3BusAccessor* triggers1 = bench.board.chip1.triggersAccessor.get();
-    benchmark::DoNotOptimize(di1);
-    benchmark::DoNotOptimize(triggers1);
     uint32_t last0 = bench.header;
     uint32_t last1 = bench.group1[0];
     for (auto _ : state) {

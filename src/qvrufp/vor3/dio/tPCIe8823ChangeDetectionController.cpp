@@ -53,6 +53,16 @@ tPCIe8823ChangeDetectionController::tPCIe8823ChangeDetectionController(
     nQVVOR3100::tTriggers* triggers1, iSync* event)
     : managers_{manager0, manager1}, helpers_{helper0, helper1}, triggers_{triggers0, triggers1}, event_(event)
 {
+    for (uint32_t chip = 0; chip < 2; ++chip) {
+        tStatus2 local;
+        if (helpers_[chip] != nullptr && helpers_[chip]->map != nullptr) {
+            irqOffset_[chip] = helpers_[chip]->map->addressFor(nQVVOR3100::tDI::kDI_ChangeDetectIRQ_Register, &local);
+            staticInputOffset_[chip] =
+                helpers_[chip]->map->addressFor(nQVVOR3100::tDI::kStatic_Digital_Input_Register, &local);
+        }
+        if (triggers_[chip] != nullptr)
+            functionInputOffset_[chip] = triggers_[chip]->addressFor(nQVVOR3100::tTriggers::kKOL_DI_Register, &local);
+    }
 }
 
 void tPCIe8823ChangeDetectionController::reset(tStatus2& status)
@@ -123,7 +133,9 @@ uint32_t tPCIe8823ChangeDetectionController::readSnapshot(nQVVOR3100::tStatusPus
         return timer != nullptr && timer->getRemainingTime(3, &local) == 0;
     };
     bool expired = remainingIsZero();
-    uint32_t frame[kLargestFrame] = {};
+    // Only the words a group-6 copy fills need a defined value.
+    uint32_t frame[kLargestFrame];
+    for (uint32_t w = 0; w < kSnapshotWords; ++w) frame[w] = 0;
     for (uint32_t attempt = 0;; ++attempt) {
         const bool consistent = manager->readSnapshot(kGroup, frame, status);
         if (status.isFatal()) return kNoHeader;
@@ -147,8 +159,11 @@ uint32_t tPCIe8823ChangeDetectionController::readSnapshot(nQVVOR3100::tStatusPus
             return kNoHeader;
         }
         if (endsWait()) return kNoHeader;
-        std::memcpy(dst, frame, kSnapshotWords * sizeof(uint32_t));
-        return frame[0];
+        // Word by word: the frame was just written a word at a time, and a
+        // wider load of it would wait for those stores to drain.
+        const volatile uint32_t* words = frame;
+        for (uint32_t w = 0; w < kSnapshotWords; ++w) dst[w] = words[w];
+        return dst[0];
     }
 }
 
@@ -258,7 +273,7 @@ void tPCIe8823ChangeDetectionController::takeSnapshot(uint32_t chip, const uint3
     const bool fresh = header != last;
     if (fresh) {
         nQVVOR3100::iVOR3BusAccessor* accessor = map->getBusAccessor();
-        const uint32_t irq = map->addressFor(nQVVOR3100::tDI::kDI_ChangeDetectIRQ_Register, &status);
+        const uint32_t irq = irqOffset_[chip];
         if ((snap[4] & kOverflowBit) != 0) {
             overflow_.store(1, std::memory_order_release);
             accessor->write32(irq, kClearOverflow, &status);
@@ -275,11 +290,8 @@ void tPCIe8823ChangeDetectionController::takeSnapshot(uint32_t chip, const uint3
     } else {
         // Live values from this call's own reads: the soft copies are shared
         // with readers on other threads.
-        portLines = map->getBusAccessor()->read32(
-            map->addressFor(nQVVOR3100::tDI::kStatic_Digital_Input_Register, &status), &status);
-        nQVVOR3100::tTriggers* triggers = triggers_[chip];
-        functionLines = triggers->getBusAccessor()->read16(
-            triggers->addressFor(nQVVOR3100::tTriggers::kKOL_DI_Register, &status), &status);
+        portLines = map->getBusAccessor()->read32(staticInputOffset_[chip], &status);
+        functionLines = triggers_[chip]->getBusAccessor()->read16(functionInputOffset_[chip], &status);
     }
     if (chip == 0) {
         putU32(record + 0, portLines);

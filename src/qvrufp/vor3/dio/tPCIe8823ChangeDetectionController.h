@@ -90,6 +90,10 @@ private:
     uint32_t waitMode_ = 0;
     std::atomic<uint32_t> stopped_{1};
     uint32_t inlineAcknowledge_ = 0;
+    // Offsets of the registers the sample path touches, looked up once.
+    uint32_t irqOffset_[2] = {0, 0};
+    uint32_t staticInputOffset_[2] = {0, 0};
+    uint32_t functionInputOffset_[2] = {0, 0};
 };
 
 } // namespace nQVMERLP100

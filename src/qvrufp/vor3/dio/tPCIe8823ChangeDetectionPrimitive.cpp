@@ -272,8 +272,10 @@ void tPCIe8823ChangeDetectionPrimitive::processInterrupt()
         interruptLock_.unlock();
         return;
     }
-    std::copy(snap0, snap0 + 6, snapshots_[0]);
-    std::copy(snap1, snap1 + 6, snapshots_[1]);
+    for (uint32_t w = 0; w < tPCIe8823ChangeDetectionController::kSnapshotWords; ++w) {
+        snapshots_[0][w] = static_cast<const volatile uint32_t*>(snap0)[w];
+        snapshots_[1][w] = static_cast<const volatile uint32_t*>(snap1)[w];
+    }
     if (waitMode_ == 0) event_->release(0);
     const uint64_t count = sampleCount_.load(std::memory_order_relaxed);
     if (outputStream_ != nullptr && !limitReachedAt(count) && stopped_.load(std::memory_order_acquire) == 0) {
