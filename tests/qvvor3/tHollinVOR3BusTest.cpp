@@ -180,6 +180,33 @@ TEST_F(HollinBus, OneChipDescriptorGivesEightDMAChannels)
     EXPECT_EQ(bus->getBridgeRegisters()->windowSize, 0x10000u);
 }
 
+TEST_F(HollinBus, FifoSeedingStopsAtTheEndOfItsTable)
+{
+    // Five stream circuits per controller: ten in all, eight sizes to give.
+    nQVVOR3100::tVOR3ChipDescriptor records[2] = {*nQVMERLR100::kKivChipDescriptors[0],
+                                                  *nQVMERLR100::kKivChipDescriptors[1]};
+    records[0].blocks[9].count = 5;
+    records[1].blocks[9].count = 5;
+    tHollinVOR3Bus::tChipDescriptors many;
+    nQVTRAW100::tStatus2 status;
+    many.append(&records[0], status);
+    many.append(&records[1], status);
+    nStandIn::tracePageLockedBlocks(true);
+    nStandIn::startTraceCapture();
+    auto bus = std::unique_ptr<tHollinVOR3Bus>(new (nQVMIRLS100::kAllocDefault)
+                                                   tHollinVOR3Bus(1, &board.deviceNode(), &many, guid, status));
+    const tLines lines = nStandIn::stopTraceCapture();
+    ASSERT_EQ(status.code, 0);
+    ASSERT_EQ(bus->streamCircuits().size(), 10u);
+    tLines fifoWrites;
+    for (const std::string& line : lines) {
+        if (line.substr(0, 3) == "W32" && line.substr(11, 3) == "814") fifoWrites.push_back(line);
+    }
+    EXPECT_EQ(fifoWrites, (tLines{"W32 0x0002e814 0x00001ffe", "W32 0x00030814 0x000003fc", "W32 0x00032814 0x000003fc",
+                                  "W32 0x00034814 0x000003fc", "W32 0x00036814 0x000003fc", "W32 0x0004e814 0x000003ff",
+                                  "W32 0x00050814 0x00003ffe", "W32 0x00052814 0x00001fff"}));
+}
+
 TEST_F(HollinBus, EveryBlockSitsAtItsWindowWithItsHelperBound)
 {
     nQVTRAW100::tStatus2 status;
