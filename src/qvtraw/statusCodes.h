@@ -88,6 +88,10 @@ inline constexpr int32_t kNoPageListAttached = -223791;
 inline constexpr int32_t kAlreadyReserved = -50103;
 // A device still busy.
 inline constexpr int32_t kDeviceBusy = -50400;
+// A route to a function line that an expired watchdog holds.
+inline constexpr int32_t kRouteToWatchdogHeldLine = -200681;
+// A filter-setting route while the filter lock is set.
+inline constexpr int32_t kFilterRouteLocked = -89137;
 
 // A hardware-timed or change-detection wait ran out of time.
 inline constexpr int32_t kTimedWaitTimeout = -200474;
