@@ -165,6 +165,28 @@ TEST_F(HollinBus, BuildingOnARamImageSeedsTheBridgeImageAndTheStreamFifoSizes)
     EXPECT_EQ(board.deviceNode().busDevice().mappedWindows(), 0u);   // the image, not the board
 }
 
+TEST_F(HollinBus, TheWindowIsMappedWholeAndTheDeviceFlagReachesTheInterruptManager)
+{
+    board.setDeviceFlags(1u << 25);
+    nQVTRAW100::tStatus2 status;
+    nStandIn::startRecording();
+    auto bus = build(0, status);
+    nStandIn::stopRecording();
+    ASSERT_EQ(status.code, 0);
+    std::vector<uint64_t> mapArgs;
+    for (const nStandIn::tCallRecord& call : nStandIn::recordedCalls()) {
+        if (call.name == "iBusDevice::mapRegisterWindow") mapArgs = call.args;
+    }
+    // Attributes, BAR, offset, and the size: the first chip's offset plus its size.
+    EXPECT_EQ(mapArgs, (std::vector<uint64_t>{0x40000003, 1, 0, 0x60000}));
+    EXPECT_EQ(bus->getWindowBase(), reinterpret_cast<uint64_t>(board.window()));
+
+    // With the platform's flag the claim takes the interrupt without asking the bridge.
+    nStandIn::startTraceCapture();
+    EXPECT_TRUE(bus->getInterruptManager()->claimInterrupt());
+    EXPECT_TRUE(nStandIn::stopTraceCapture().empty());
+}
+
 TEST_F(HollinBus, OneChipDescriptorGivesEightDMAChannels)
 {
     tHollinVOR3Bus::tChipDescriptors one;
