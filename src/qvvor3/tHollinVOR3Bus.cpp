@@ -3,6 +3,7 @@
 #include "nQVRSK/nQVRSK.h"
 #include "qvtraw/statusCodes.h"
 #include "qvtraw/tReportSite.h"
+#include "qvvor3/configPort/tConfigPortHelper.h"
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "qvvor3/tVOR3InterruptManager.h"
 #include "qvvor3/tVOR3_DMAChannel.h"
@@ -376,21 +377,22 @@ void tHollinVOR3Bus::createStatusPushMemoryManager(uint32_t chip, nQVTRAW100::tS
     if (status.isFatal() || !statusPushMemoryManagers_.append(manager, status)) delete manager;
 }
 
-// SEAM: the configuration-port helper. Its class is not part of the build
-// yet, so the bus has none and these two steps do nothing. Once it is, the
-// creation is, against the caller's status and kept even when its
-// construction reported an error (its destructor copes):
-//     configPortHelper_ = new (kAllocDefault) tConfigPortHelper(windowBase_, bridgeRegisters_,
-//         kConfigPortWindowRegionStart, (*descriptors_)[0]->chipOffset, &status);
-//     null: -50352 at configPortHelperNotAllocated
-// and the destruction `delete configPortHelper_;`, first in the teardown.
 void tHollinVOR3Bus::createConfigPortHelper(nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
-    (void)kSites.configPortHelperNotAllocated;
+    // Kept even when its construction reported an error: its destructor copes.
+    configPortHelper_ = new (kAllocDefault) tConfigPortHelper(windowBase_, bridgeRegisters_,
+                                                              kConfigPortWindowRegionStart,
+                                                              (*descriptors_)[0]->chipOffset, &status);
+    if (configPortHelper_ == nullptr)
+        nQVTRAW100::reportAt(status, nQVTRAW100::kOutOfMemory, kSites.configPortHelperNotAllocated);
 }
 
-void tHollinVOR3Bus::destroyConfigPortHelper() { configPortHelper_ = nullptr; }
+void tHollinVOR3Bus::destroyConfigPortHelper()
+{
+    delete configPortHelper_;
+    configPortHelper_ = nullptr;
+}
 
 void tHollinVOR3Bus::seedStreamFifoSizes(nQVTRAW100::tStatus2& status)
 {

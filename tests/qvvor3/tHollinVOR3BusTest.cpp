@@ -98,6 +98,32 @@ void appendDMAChannels(tLines& lines)
     lines.push_back("W32 0x000000a4 0x8000e000");
 }
 
+// The configuration-port helper: port 0's window registers saved, the
+// port block's registers read back, the port count (bits 24-31 of 0x18),
+// then per port its window target cleared and its five views read back.
+void appendConfigPortHelper(tLines& lines, uint32_t ports)
+{
+    for (const char* line : {"R32 0x00000580 0x00000000", "R32 0x00000584 0x00000000", "R32 0x00000588 0x00000000",
+                             "R32 0x0000058c 0x00000000", "R32 0x00000444 0x00000000", "R32 0x00000450 0x00000000",
+                             "R32 0x00000458 0x00000000", "R32 0x00000500 0x00000000", "R32 0x00000504 0x00000000",
+                             "R32 0x00000510 0x00000000", "R32 0x00000514 0x00000000", "R32 0x00000538 0x00000000",
+                             "R64 0x00000550 0x0000000000000000", "R64 0x00000558 0x0000000000000000"}) {
+        lines.push_back(line);
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "R32 0x00000018 0x%08x", ports << 24);
+    lines.push_back(line);
+    for (uint32_t p = 0; p < ports; ++p) {
+        std::snprintf(line, sizeof line, "W32 0x%08x 0x00000000", 0xE0 + 4 * p);
+        lines.push_back(line);
+        // Bit-banging, SPI, parallel, I2C and FPGA views of the port's 16-byte window.
+        for (uint32_t offset : {0x0, 0x0, 0x4, 0x8, 0xC, 0x0, 0x4, 0x8, 0xC, 0x0, 0x0, 0x4}) {
+            std::snprintf(line, sizeof line, "R32 0x%08x 0x00000000", 0x580 + 16 * p + offset);
+            lines.push_back(line);
+        }
+    }
+}
+
 void expectTrace(const tLines& actual, const tLines& expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
@@ -134,6 +160,7 @@ TEST_F(HollinBus, BuildingOnTheBoardMakesOnlyTheBridgeAndStatusPushAccesses)
         expected.push_back(std::string("R32 0x000") + controller + "2000 0x00000b08");
         expected.push_back(std::string("R32 0x000") + controller + "2000 0x00000b08");
     }
+    appendConfigPortHelper(expected, 4);
     expectTrace(lines, expected);
     EXPECT_EQ(bus->getStatusPushMemoryManager(1, status)->getGroupCount(), 11u);
 }
@@ -156,6 +183,8 @@ TEST_F(HollinBus, BuildingOnARamImageSeedsTheBridgeImageAndTheStreamFifoSizes)
     // Default geometry: nothing read back from the engines.
     expected.push_back("W32 0x00022004 0x00000002");
     expected.push_back("W32 0x00042004 0x00000002");
+    // The image reports no configuration port.
+    appendConfigPortHelper(expected, 0);
     // 8190, 1020, 1020, 1020 for the four stream circuits, chip 0's first.
     expected.push_back("W32 0x0002e814 0x00001ffe");
     expected.push_back("W32 0x00030814 0x000003fc");
