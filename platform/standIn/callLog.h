@@ -45,6 +45,8 @@ enum class tFailKind : unsigned {
     interruptRegistration, // iBusDevice::registerInterrupt
     moduleRegistration,  // libRegisterModuleWithQVYAV
     classRegistration,   // nQVVNT100::tClassImplementation (the object broker's record)
+    registerResource,    // iBusDevice::getRegisterResource
+    poolReservation,     // iResourceManager::reserve answers null on a clean status
     count_
 };
 
