@@ -49,7 +49,7 @@ std::vector<std::string> portAndWindow(const std::vector<std::string>& lines)
 }
 
 // The image is the test's to look at.
-struct tInspectedEEPROM : tHollinVOR3EEPROM {
+struct tImageViewEEPROM : tHollinVOR3EEPROM {
     using tHollinVOR3EEPROM::tHollinVOR3EEPROM;
     using tHollinVOR3EEPROM::image;
 };
@@ -70,9 +70,9 @@ protected:
         helper.reset();
         board.bridge().configPorts().plugDevice(0, nullptr);
     }
-    std::unique_ptr<tInspectedEEPROM> make(const nQVMERLR100::tDeviceIdentity* identity = nullptr)
+    std::unique_ptr<tImageViewEEPROM> make(const nQVMERLR100::tDeviceIdentity* identity = nullptr)
     {
-        return std::make_unique<tInspectedEEPROM>(helper.get(), kRow, identity, 0x800, 0, status);
+        return std::make_unique<tImageViewEEPROM>(helper.get(), kRow, identity, 0x800, 0, status);
     }
     void start() { nStandIn::startTraceCapture(); }
     std::vector<std::string> stop() { return portAndWindow(nStandIn::stopTraceCapture()); }
@@ -87,7 +87,7 @@ protected:
     nSim::tSPIEEPROMModel chip{board, 0, content()};
     tStatus2 status;
     std::unique_ptr<tConfigPortHelper> helper;
-    std::unique_ptr<tInspectedEEPROM> eeprom;
+    std::unique_ptr<tImageViewEEPROM> eeprom;
 };
 
 TEST_F(SPIEEPROM, OpensReadsSwitchesAndClosesInTheExactSequence)
@@ -299,6 +299,25 @@ TEST_F(SPIEEPROM, AWindowThatCannotOpenFailsTheOpenAndGivesThePortBack)
     EXPECT_EQ(reading.code, -50009);
 }
 
+TEST_F(SPIEEPROM, AWindowWithoutMemoryFailsTheOpenAndGivesThePortBack)
+{
+    eeprom = make();
+    tStatus2 opening;
+    {
+        nStandIn::tFailureSpan fail(nStandIn::tFailKind::platformAllocation, 1);
+        eeprom->openForReading(opening);
+    }
+    EXPECT_EQ(opening.code, -50352);
+    EXPECT_EQ(eeprom->getAccessMode(), 2u);
+    tStatus2 probe;
+    helper->releasePort(0, &probe);
+    EXPECT_EQ(probe.code, -50150);
+    // The next open finds the window free again.
+    eeprom->openForReading(status);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(eeprom->getAccessMode(), 0u);
+}
+
 TEST_F(SPIEEPROM, APortHeldElsewhereLeavesTheModeAndThePortAlone)
 {
     eeprom = make();
@@ -324,6 +343,45 @@ TEST_F(SPIEEPROM, DestructionClosesAnEEPROMLeftOpen)
     EXPECT_EQ(stop(), (std::vector<std::string>{"R32 0x000000c0 0x0000508b", "W32 0x000000e0 0x00000000"}));
     EXPECT_NE(helper->acquireSPIPort(0, true, &status), nullptr);
     EXPECT_EQ(status.code, 0);
+}
+
+// The row with the CRC regions switched on (only the pointer's presence counts).
+struct tRegionRow {
+    tRegionRow() : row(*kRow) { row.regionTableDescriptor = reinterpret_cast<const nQVMERLR100::tRegionTableDescriptor*>(&marker); }
+    int marker = 0;
+    nQVMERLR100::tBoardDescriptor row;
+};
+
+TEST_F(SPIEEPROM, NeverWrittenRegionCRCsReachTheChipAtLoadAndFollowWrites)
+{
+    tRegionRow regions;
+    tEEPROMImageBuilder builder;
+    builder.enableRegions();
+    std::vector<uint8_t> image = builder.build();
+    image[0x206] = 0xFF;   // region 1's CRC (4 data bytes from 0x202)
+    image[0x207] = 0xFF;
+    for (uint32_t i = 0; i < image.size(); ++i) chip.setByte(i, image[i]);
+    eeprom = std::make_unique<tImageViewEEPROM>(helper.get(), &regions.row, nullptr, 0x800, 0, status);
+    eeprom->load(status);
+    ASSERT_EQ(status.code, 0);
+    const uint8_t region1[4] = {1, 2, 3, 4};
+    const uint16_t first = tEEPROMImageBuilder::crc(region1, 4);
+    EXPECT_EQ(chip.byte(0x206), first & 0xFF);
+    EXPECT_EQ(chip.byte(0x207), first >> 8);
+    EXPECT_EQ(eeprom->getAccessMode(), 2u);
+
+    // Loaded again, the regions are valid: a write inside one rewrites its CRC.
+    eeprom = std::make_unique<tImageViewEEPROM>(helper.get(), &regions.row, nullptr, 0x800, 0, status);
+    eeprom->load(status);
+    eeprom->openForWriting(status);
+    uint8_t b = 0x64;   // "abc" becomes "adc"
+    eeprom->write(0x243, 1, &b, status, 1);
+    eeprom->close(status);
+    ASSERT_EQ(status.code, 0);
+    const uint8_t adc[3] = {0x61, 0x64, 0x63};
+    const uint16_t second = tEEPROMImageBuilder::crc(adc, 3);
+    EXPECT_EQ(chip.byte(0x245), second & 0xFF);
+    EXPECT_EQ(chip.byte(0x246), second >> 8);
 }
 
 class tSimulatedNode final : public iDeviceTreeNode {
