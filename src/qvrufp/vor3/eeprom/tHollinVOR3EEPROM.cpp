@@ -114,7 +114,10 @@ void tHollinVOR3EEPROM::openPort(tStatus2& status)
         window_ = nullptr;
         tStatus2 releasing;
         helper_->releasePort(kPort, &releasing);
-        if (releasing.isNotFatal()) portHeld_ = false;
+        if (releasing.isNotFatal()) {
+            portHeld_ = false;
+            spiPort_ = nullptr;
+        }
         // A refused window is the open's failure; a window that is merely
         // absent leaves the device unreachable, which later accesses report.
         status.assign(opening);
