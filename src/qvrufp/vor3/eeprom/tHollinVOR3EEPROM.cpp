@@ -4,6 +4,7 @@
 #include "qvmirl/quarks/timers/tTimerTimeout.h"
 #include "qvtraw/statusCodes.h"
 #include "qvtraw/tReportSite.h"
+#include "qvvor3/tStatusWrangler.h"
 
 namespace nQVMERLP100 {
 
@@ -45,6 +46,18 @@ void flushRegister(tRegister& reg, tStatus2& status)
     reg.flush(&status, false);
 }
 
+// One operation under the object's lock.
+class tHeld {
+public:
+    explicit tHeld(nQVVOR3100::tMIRLMutex& lock) : lock_(lock) { lock_.acquire(); }
+    ~tHeld() { lock_.release(); }
+    tHeld(const tHeld&) = delete;
+    tHeld& operator=(const tHeld&) = delete;
+
+private:
+    nQVVOR3100::tMIRLMutex& lock_;
+};
+
 void closeMerged(iBaseEEPROM& eeprom, tStatus2& status)
 {
     tStatus2 scratch;
@@ -58,6 +71,8 @@ tHollinVOR3EEPROM::tHollinVOR3EEPROM(nQVVOR3100::tConfigPortHelper* helper, cons
                                      tStatus2& status)
     : tBaseVOR3EEPROM(row, identity, size, fill, status), helper_(helper)
 {
+    // A lock that could not be created reports -52000 here.
+    nQVVOR3100::tStatusWrangler::fold(lockStatus_, status);
     if (status.isNotFatal() && size == kNoSize) reportAt(status, nQVTRAW100::kNotApplicable, kSites.sizeTooLarge);
 }
 
@@ -65,10 +80,14 @@ tHollinVOR3EEPROM::~tHollinVOR3EEPROM()
 {
     // A user that stopped without closing (a failed load, for one) must not
     // leave the window and the port held for ever.
-    if (getAccessMode() != kModeClosed) {
-        tStatus2 scratch;
-        close(scratch);
-    }
+    tStatus2 scratch;
+    close(scratch);
+}
+
+void tHollinVOR3EEPROM::leaveOpen(bool wasClosed)
+{
+    // The level taken by an open that left the closed mode stays for the bracket.
+    if (!(wasClosed && getAccessMode() != kModeClosed)) lock_.release();
 }
 
 void* tHollinVOR3EEPROM::___OBRLIXDynamicCast(const nQVVNT100::tClassID& id)
@@ -162,7 +181,16 @@ void tHollinVOR3EEPROM::openPort(tStatus2& status)
 
 void tHollinVOR3EEPROM::openForReading(tStatus2& status)
 {
-    if (status.isFatal() || getAccessMode() == kModeRead) return;
+    if (status.isFatal()) return;
+    enterOperation();
+    const bool wasClosed = getAccessMode() == kModeClosed;
+    openForReadingLocked(status);
+    leaveOpen(wasClosed);
+}
+
+void tHollinVOR3EEPROM::openForReadingLocked(tStatus2& status)
+{
+    if (getAccessMode() == kModeRead) return;
     if (isSimulated()) {
         setAccessMode(kModeRead);
         return;
@@ -185,7 +213,16 @@ void tHollinVOR3EEPROM::openForReading(tStatus2& status)
 
 void tHollinVOR3EEPROM::openForWriting(tStatus2& status)
 {
-    if (status.isFatal() || getAccessMode() == kModeWrite) return;
+    if (status.isFatal()) return;
+    enterOperation();
+    const bool wasClosed = getAccessMode() == kModeClosed;
+    openForWritingLocked(status);
+    leaveOpen(wasClosed);
+}
+
+void tHollinVOR3EEPROM::openForWritingLocked(tStatus2& status)
+{
+    if (getAccessMode() == kModeWrite) return;
     if (isSimulated()) {
         setAccessMode(kModeWrite);
         return;
@@ -212,7 +249,18 @@ void tHollinVOR3EEPROM::openForWriting(tStatus2& status)
 
 void tHollinVOR3EEPROM::close(tStatus2& status)
 {
-    if (status.isFatal() || getAccessMode() == kModeClosed) return;
+    if (status.isFatal()) return;
+    enterOperation();
+    const bool wasOpen = getAccessMode() != kModeClosed;
+    closeLocked(status);
+    leaveOperation();
+    // The bracket's own level, held since the open that left the closed mode.
+    if (wasOpen) leaveOperation();
+}
+
+void tHollinVOR3EEPROM::closeLocked(tStatus2& status)
+{
+    if (getAccessMode() == kModeClosed) return;
     if (!isSimulated() && helper_ != nullptr) {
         // Each step on its own status: the release is tried even when the
         // window would not close.
@@ -265,7 +313,9 @@ void tHollinVOR3EEPROM::waitWhileBusy(tStatus2& status)
 
 void tHollinVOR3EEPROM::writeByte(uint32_t offset, uint8_t value, tStatus2& status)
 {
-    if (status.isFatal() || !windowReady(status)) return;
+    if (status.isFatal()) return;
+    tHeld held(lock_);
+    if (!windowReady(status)) return;
     auto& writeMode = spiPort_->reg<tHollinConfigPortSPI::tWriteModeRegister>();
     auto& prefix = spiPort_->reg<tHollinConfigPortSPI::tPrefixRegister>();
     setBits(writeMode, 0x003F0000, 16, 0, status);
@@ -288,6 +338,7 @@ void tHollinVOR3EEPROM::commitBytes(const uint8_t* first, const uint8_t* end, ui
                                     tStatus2& status)
 {
     if (status.isFatal() || first == nullptr) return;
+    tHeld held(lock_);
     for (const uint8_t* byte = first; byte != end && status.isNotFatal(); ++byte, ++offset) {
         writeByte(offset, *byte, status);
     }
@@ -296,6 +347,7 @@ void tHollinVOR3EEPROM::commitBytes(const uint8_t* first, const uint8_t* end, ui
 void tHollinVOR3EEPROM::fetch(uint32_t offset, uint32_t count, tStatus2& status)
 {
     if (status.isFatal()) return;
+    tHeld held(lock_);
     if (getAccessMode() == kModeClosed) {
         reportAt(status, nQVTRAW100::kNotReadable, kSites.fetchMode);
         return;
@@ -318,6 +370,7 @@ void tHollinVOR3EEPROM::fetch(uint32_t offset, uint32_t count, tStatus2& status)
 void tHollinVOR3EEPROM::read(uint32_t offset, uint32_t count, uint8_t* buffer, tStatus2& status, int byteOrder)
 {
     if (status.isFatal()) return;
+    tHeld held(lock_);
     if (getAccessMode() == kModeClosed) {
         reportAt(status, nQVTRAW100::kNotReadable, kSites.readMode);
         return;
@@ -337,6 +390,7 @@ void tHollinVOR3EEPROM::read(uint32_t offset, uint32_t count, uint8_t* buffer, t
 void tHollinVOR3EEPROM::write(uint32_t offset, uint32_t count, uint8_t* buffer, tStatus2& status, int byteOrder)
 {
     if (status.isFatal()) return;
+    tHeld held(lock_);
     if (getAccessMode() != kModeWrite) {
         reportAt(status, nQVTRAW100::kNotReadable, kSites.writeMode);
         return;
@@ -355,6 +409,7 @@ void tHollinVOR3EEPROM::write(uint32_t offset, uint32_t count, uint8_t* buffer, 
 void tHollinVOR3EEPROM::commit(tStatus2& status)
 {
     if (status.isFatal()) return;
+    tHeld held(lock_);
     if (getAccessMode() != kModeWrite) {
         reportAt(status, nQVTRAW100::kNotWritable, kSites.commitMode);
         return;
@@ -368,6 +423,7 @@ void tHollinVOR3EEPROM::commit(tStatus2& status)
 void tHollinVOR3EEPROM::reload(tStatus2& status)
 {
     if (status.isFatal()) return;
+    tHeld held(lock_);
     if (getAccessMode() != kModeRead) {
         reportAt(status, nQVTRAW100::kNotReadable, kSites.reloadMode);
         return;
@@ -378,6 +434,7 @@ void tHollinVOR3EEPROM::reload(tStatus2& status)
 void tHollinVOR3EEPROM::load(tStatus2& status)
 {
     if (status.isFatal() || isSimulated()) return;
+    tHeld held(lock_);
     openForReading(status);
     fetch(0, getSize(), status);
     closeMerged(*this, status);
@@ -391,6 +448,7 @@ void tHollinVOR3EEPROM::load(tStatus2& status)
 void tHollinVOR3EEPROM::verifyRegionCRCs(tStatus2& status)
 {
     if (status.isFatal() || !regionsEnabled() || isSimulated() || region1Size() == 0xFFFF) return;
+    tHeld held(lock_);
     const uint32_t position = crcPosition(kRegion1, status);
     const uint32_t stored = image().getByte(position, status) + 256U * image().getByte(position + 1, status);
     if (status.isFatal()) return;

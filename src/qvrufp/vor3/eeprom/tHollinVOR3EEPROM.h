@@ -12,11 +12,18 @@
 // commit after image writes, and a close on a scratch status merged into
 // theirs. The mode is the state: closed, read or write; switching between
 // read and write reprograms the registers and keeps the port and window.
+//
+// Several users share one EEPROM (the EEPROM pool's holder, the tristate and
+// power-up primitives), so a bracket is exclusive: the thread whose open
+// left the closed mode holds the object's recursive lock until its close,
+// and another thread's open, or any other operation, waits for that close.
 
 #include "qvrufp/eeprom/iMemoryCommitStrategy.h"
 #include "qvrufp/vor3/eeprom/tBaseVOR3EEPROM.h"
 #include "qvrufr/vor3/tBoardDescriptor.h"
 #include "qvrufr/vor3/tDeviceIdentity.h"
+#include "qvmirl/quarks/synchronization/tMIRLMutex.h"
+#include "qvmirl/quarks/tStatus.h"
 #include "qvtraw/tStatus2.h"
 #include "qvvor3/configPort/tConfigPortHelper.h"
 #include "qvvor3/configPort/tHollinConfigPortSPI.h"
@@ -74,6 +81,15 @@ public:
     bool hasHelper() const { return helper_ != nullptr; }
 
 private:
+    // The bracket: taken by an open before it looks at the mode, kept when
+    // the open left the closed mode, given back by the close that enters it.
+    void enterOperation() { lock_.acquire(); }
+    void leaveOpen(bool wasClosed);
+    void leaveOperation() { lock_.release(); }
+    void openForReadingLocked(nQVTRAW100::tStatus2& status);
+    void openForWritingLocked(nQVTRAW100::tStatus2& status);
+    void closeLocked(nQVTRAW100::tStatus2& status);
+
     // Reports the missing window when the device cannot be reached.
     bool windowReady(nQVTRAW100::tStatus2& status) const;
 
@@ -82,6 +98,8 @@ private:
     nQVVOR3100::iVOR3BusAccessor* window_ = nullptr;
     // Port 0 is held from a successful acquire to its release.
     bool portHeld_ = false;
+    nQVMIRLS100::tStatus lockStatus_ = nQVMIRLS100::makeShortStatus();
+    nQVVOR3100::tMIRLMutex lock_{lockStatus_};
 };
 
 } // namespace nQVMERLP100

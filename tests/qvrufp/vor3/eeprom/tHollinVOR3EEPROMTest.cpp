@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -382,6 +383,39 @@ TEST_F(SPIEEPROM, NeverWrittenRegionCRCsReachTheChipAtLoadAndFollowWrites)
     const uint16_t second = tEEPROMImageBuilder::crc(adc, 3);
     EXPECT_EQ(chip.byte(0x245), second & 0xFF);
     EXPECT_EQ(chip.byte(0x246), second >> 8);
+}
+
+// Two users bracket their writes on one EEPROM from two threads: each
+// bracket is exclusive, so no close ends the other's bracket and every
+// write lands.
+TEST_F(SPIEEPROM, BracketsOfTwoThreadsDoNotInterleave)
+{
+    eeprom = make();
+    int32_t codes[2] = {};
+    auto user = [this, &codes](unsigned index) {
+        for (unsigned round = 1; round <= 20; ++round) {
+            tStatus2 local;
+            eeprom->openForWriting(local);
+            uint8_t value = static_cast<uint8_t>(round * 2 + index);
+            eeprom->write(0x300 + index, 1, &value, local, 1);
+            uint8_t back = 0;
+            eeprom->read(0x300 + index, 1, &back, local, 1);
+            if (local.isNotFatal() && back != value) local.code = -1;
+            tStatus2 closing;
+            eeprom->close(closing);
+            local.assign(closing);
+            if (local.isFatal() && codes[index] == 0) codes[index] = local.code;
+        }
+    };
+    std::thread first(user, 0);
+    std::thread second(user, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(codes[0], 0);
+    EXPECT_EQ(codes[1], 0);
+    EXPECT_EQ(chip.byte(0x300), 40);
+    EXPECT_EQ(chip.byte(0x301), 41);
+    EXPECT_EQ(eeprom->getAccessMode(), 2u);
 }
 
 class tSimulatedNode final : public iDeviceTreeNode {
