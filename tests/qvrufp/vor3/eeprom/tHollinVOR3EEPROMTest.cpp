@@ -335,6 +335,19 @@ TEST_F(SPIEEPROM, APortHeldElsewhereLeavesTheModeAndThePortAlone)
     EXPECT_EQ(status.code, 0);
 }
 
+TEST_F(SPIEEPROM, AFailedLoadLeavesNothingOpen)
+{
+    // A chip that answers no read: the image is all ones and holds no node list.
+    chip.makeBusy(nSim::tSPIEEPROMModel::kBusyForever);
+    eeprom = make();
+    eeprom->load(status);
+    EXPECT_TRUE(status.isFatal());
+    EXPECT_EQ(eeprom->getAccessMode(), 2u);
+    tStatus2 probe;
+    EXPECT_NE(helper->acquireSPIPort(0, true, &probe), nullptr);
+    EXPECT_EQ(probe.code, 0);
+}
+
 TEST_F(SPIEEPROM, DestructionClosesAnEEPROMLeftOpen)
 {
     eeprom = make();
