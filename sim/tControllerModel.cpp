@@ -1,5 +1,7 @@
 #include "tControllerModel.h"
 
+#include "tBridgeModel.h"
+
 namespace nSim {
 
 tControllerModel::tControllerModel(tSimulatedBoard& board, unsigned index, tBridgeModel& bridge)
@@ -9,8 +11,10 @@ tControllerModel::tControllerModel(tSimulatedBoard& board, unsigned index, tBrid
       busInterface_(board, index),
       digitalInput_(board, index),
       triggers_(board, index),
-      endpoint_(board, index)
+      endpoint_(board, index),
+      interruptSources_(board, index, bridge.interrupts(), busInterface_, endpoint_)
 {
+    busInterface_.onWordsTurnedOnOrOff([this] { interruptSources_.onWordsTurnedOnOrOff(); });
 }
 
 } // namespace nSim
