@@ -42,6 +42,21 @@ tPCIe8823TristateLogicLevelPrimitive::tPCIe8823TristateLogicLevelPrimitive(
     if (aiBlocks == nullptr || aiBlockCount < 2) reportAt(status, nQVTRAW100::kNotApplicable, kSites.missingBlock);
 }
 
+tPCIe8823TristateLogicLevelPrimitive::tPCIe8823TristateLogicLevelPrimitive(
+    tEEPROM* eeprom, const nQVMERLR100::tBoardDescriptor* row, nQVVOR3100::tHollinVOR3Bus* bus, uint32_t portCount,
+    tStatus2& status)
+    : portCount_(portCount < kMaxPorts ? portCount : kMaxPorts), eeprom_(eeprom), row_(row)
+{
+    if (status.isFatal()) return;
+    if (bus == nullptr) {
+        reportAt(status, nQVTRAW100::kNotApplicable, kSites.missingBlock);
+        return;
+    }
+    // The bus refuses a chip it has no block for, at its own report site.
+    firstAI_ = bus->getAI(0, status);
+    secondAI_ = bus->getAI(1, status);
+}
+
 bool tPCIe8823TristateLogicLevelPrimitive::acceptable(const tLogicLevelRecord* records, uint32_t count,
                                                       tStatus2& status) const
 {

@@ -14,6 +14,7 @@
 #include "qvrufr/vor3/tBoardDescriptor.h"
 #include "qvtraw/tStatus2.h"
 #include "qvvor3/tAI.h"
+#include "qvvor3/tHollinVOR3Bus.h"
 
 #include <cstdint>
 
@@ -28,6 +29,10 @@ public:
     tPCIe8823TristateLogicLevelPrimitive(tEEPROM* eeprom, const nQVMERLR100::tBoardDescriptor* row,
                                          nQVVOR3100::tAI* const* aiBlocks, uint32_t aiBlockCount,
                                          uint32_t portCount, nQVTRAW100::tStatus2& status);
+    // The same with the blocks of chips 0 and 1 taken from the bus.
+    tPCIe8823TristateLogicLevelPrimitive(tEEPROM* eeprom, const nQVMERLR100::tBoardDescriptor* row,
+                                         nQVVOR3100::tHollinVOR3Bus* bus, uint32_t portCount,
+                                         nQVTRAW100::tStatus2& status);
     ~tPCIe8823TristateLogicLevelPrimitive() override = default;
     tPCIe8823TristateLogicLevelPrimitive(const tPCIe8823TristateLogicLevelPrimitive&) = delete;
     tPCIe8823TristateLogicLevelPrimitive& operator=(const tPCIe8823TristateLogicLevelPrimitive&) = delete;

@@ -3,6 +3,8 @@
 // fresh one that loads the chip again.
 
 #include "nQVRSK/registerWindow.h"
+#include "qvrufr/vor3/kivChipDescriptors.h"
+#include "qvvor3/tHollinVOR3Bus.h"
 #include "qvrufp/eeprom/tEEPROM.h"
 #include "qvrufp/vor3/dio/tPCIe8823TristateLogicLevelPrimitive.h"
 #include "qvrufp/vor3/eeprom/tHollinVOR3EEPROM.h"
@@ -86,6 +88,58 @@ TEST(SettingsOverSPIEEPROM, LevelsAndPowerupStatesSurviveAFreshLoadOfTheChip)
         }
         EXPECT_EQ(status.code, 0);
         EXPECT_EQ(fresh.device.getAccessMode(), 2u);
+    }
+    board.bridge().configPorts().plugDevice(0, nullptr);
+}
+
+// The board as bring-up builds it: the bus object over the simulated board,
+// the EEPROM on the bus's configuration-port helper, the tristate primitive
+// on the bus's analog-input blocks.
+TEST(SettingsOverSPIEEPROM, TheBusBuiltBoardStoresAndAppliesTheLevels)
+{
+    nStandIn::resetAll();
+    tStatus2 status;
+    nSim::tSimulatedBoard board;
+    nSim::tSPIEEPROMModel chip(board, 0, nTestSupport::tEEPROMImageBuilder().build());
+    board.bridge().configPorts().plugDevice(0, &chip);
+    {
+        nQVVOR3100::tHollinVOR3Bus::tChipDescriptors chips;
+        for (unsigned c = 0; c < nQVMERLR100::kKivChipCount; ++c) {
+            chips.append(nQVMERLR100::kKivChipDescriptors[c], status);
+        }
+        nQVVNT100::tGUID guid{0x88230000C4C40001ull, 1};
+        std::unique_ptr<nQVVOR3100::tHollinVOR3Bus> bus(new (nQVMIRLS100::kAllocDefault)
+                                                            nQVVOR3100::tHollinVOR3Bus(0, &board.deviceNode(), &chips,
+                                                                                       guid, status));
+        ASSERT_EQ(status.code, 0);
+        {
+            tEEPROMStack stack(bus->getConfigPortHelper(), status);
+            ASSERT_EQ(status.code, 0);
+            nQVMERLP100::tPCIe8823TristateLogicLevelPrimitive tristate(&stack.eeprom, kRow, bus.get(), 12, status);
+            ASSERT_EQ(status.code, 0);
+            nQVYSK000::tLogicLevelRecord levels[12] = {};
+            const uint32_t values[12] = {1, 1, 1, 1, 2, 2, 3, 3, 1, 1, 1, 1};
+            for (uint32_t port = 0; port < 12; ++port) levels[port] = {port != 1 && port != 9, values[port]};
+
+            tristate.commit(status);
+            tristate.setLevels(levels, 12, status);
+            nStandIn::startTraceCapture();
+            tristate.applyLevels(levels, 12, status);
+            const std::vector<std::string> trace = nStandIn::stopTraceCapture();
+            ASSERT_EQ(status.code, 0);
+            EXPECT_EQ(trace, (std::vector<std::string>{
+                                 "W8 0x00020292 0x01", "W8 0x00020294 0x01", "W8 0x00020295 0x01",
+                                 "W8 0x00020296 0x02", "W8 0x00020297 0x02",
+                                 "W8 0x00040292 0x03", "W8 0x00040293 0x03", "W8 0x00040294 0x01",
+                                 "W8 0x00040296 0x01", "W8 0x00040297 0x01",
+                                 "R32 0x00020274 0x00000000", "R32 0x00040274 0x00000000",
+                             }));
+            EXPECT_EQ(board.writeView(0x4028a, 16), 0x22u);
+            EXPECT_EQ(chip.byte(0x120), 1);
+            EXPECT_EQ(chip.byte(0x12A), 1);
+            EXPECT_EQ(chip.byte(0x12B), 0x19);   // port 9 not valid: as generated
+        }
+        bus.reset();
     }
     board.bridge().configPorts().plugDevice(0, nullptr);
 }
