@@ -89,4 +89,11 @@ inline constexpr int32_t kAlreadyReserved = -50103;
 // A device still busy.
 inline constexpr int32_t kDeviceBusy = -50400;
 
+// A write touches a line that the expired digital watchdog holds.
+inline constexpr int32_t kWriteToWatchdogHeldLine = -200678;
+// A write touches a line barred since the watchdog's expiry was cleared.
+inline constexpr int32_t kWriteToBarredLine = -201433;
+// A line the expired watchdog drives cannot be made an input.
+inline constexpr int32_t kWatchdogDrivenLineMadeInput = -200712;
+
 } // namespace nQVTRAW100
