@@ -1,0 +1,27 @@
+#pragma once
+// The framework's digital watchdog primitive.
+
+#include "nQVYSK000/tWatchdogExpirationState.h"
+#include "qvtraw/tStatus2.h"
+
+#include <cstdint>
+
+namespace nQVYSK000 {
+
+class iWatchdogPrim {
+public:
+    virtual ~iWatchdogPrim() = default;
+    virtual void arm(bool alternate, nQVTRAW100::tStatus2& status) = 0;
+    virtual void setTimeout(uint32_t value, nQVTRAW100::tStatus2& status) = 0;
+    virtual void setExpirationStates(const tWatchdogExpirationState* records, uint32_t count,
+                                     nQVTRAW100::tStatus2& status) = 0;
+    virtual void pet(nQVTRAW100::tStatus2& status) = 0;
+    virtual void clearExpiration(nQVTRAW100::tStatus2& status) = 0;
+    virtual bool isExpired(nQVTRAW100::tStatus2& status) = 0;
+    virtual void setEnableValue(uint32_t value, nQVTRAW100::tStatus2& status) = 0;
+    virtual void start(nQVTRAW100::tStatus2& status) = 0;
+    virtual void stop(nQVTRAW100::tStatus2& status) = 0;
+    virtual void resetExpirationStates(nQVTRAW100::tStatus2& status) = 0;
+};
+
+} // namespace nQVYSK000
