@@ -16,6 +16,7 @@
 // it through the platform's bus device, which runs the primary and then the
 // secondary entry. Causes that do not fit wait for the next push.
 
+#include "qvmirl/protons/Hollin/hollinCauseWord.h"
 #include "tSimulatedBoard.h"
 
 #include <array>
@@ -31,11 +32,11 @@ public:
     static constexpr uint64_t kRingControl = 0x3B4;
     static constexpr uint64_t kRingAddress = 0x3B8;
 
-    static constexpr uint32_t kCauseFollows = 0x40000000;
-    static constexpr uint32_t kCauseDMA = 0x10000000;
-    static constexpr uint32_t kCauseDMAChannelMask = 0x3FFF;
-    static constexpr uint32_t kCauseIOLine0 = 0x200;
-    static constexpr uint32_t kCauseIOLine1 = 0x800;
+    static constexpr uint32_t kCauseFollows = nQVMERLR100::nQVMIRL000::kCauseFollows;
+    static constexpr uint32_t kCauseDMA = nQVMERLR100::nQVMIRL000::kCauseDMA;
+    static constexpr uint32_t kCauseDMAChannelMask = nQVMERLR100::nQVMIRL000::kCauseDMAChannelMask;
+    static constexpr uint32_t kCauseIOLine0 = nQVMERLR100::nQVMIRL000::kCauseIOLine0;
+    static constexpr uint32_t kCauseIOLine1 = nQVMERLR100::nQVMIRL000::kCauseIOLine1;
 
     static constexpr unsigned kStatusRecordWords = 11;
     using tStatusRecord = std::array<uint16_t, kStatusRecordWords>;

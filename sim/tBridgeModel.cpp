@@ -2,7 +2,7 @@
 
 namespace nSim {
 
-tBridgeModel::tBridgeModel(tSimulatedBoard& board) : interrupts_(board)
+tBridgeModel::tBridgeModel(tSimulatedBoard& board) : interrupts_(board), bimManagement_(board)
 {
     const struct {
         uint64_t offset;

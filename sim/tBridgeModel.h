@@ -4,6 +4,7 @@
 // it: a controller's pushed status record and the interrupt that follows are
 // calls on interrupts().
 
+#include "tBimManagementModel.h"
 #include "tBridgeInterruptModel.h"
 #include "tSimulatedBoard.h"
 
@@ -33,9 +34,11 @@ public:
     tBridgeModel& operator=(const tBridgeModel&) = delete;
 
     tBridgeInterruptModel& interrupts() { return interrupts_; }
+    tBimManagementModel& bimManagement() { return bimManagement_; }
 
 private:
     tBridgeInterruptModel interrupts_;
+    tBimManagementModel bimManagement_;
 };
 
 } // namespace nSim
