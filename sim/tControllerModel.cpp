@@ -9,7 +9,9 @@ tControllerModel::tControllerModel(tSimulatedBoard& board, unsigned index, tBrid
       busInterface_(board, index),
       digitalInput_(board, index),
       triggers_(board, index),
-      endpoint_(board, index)
+      endpoint_(board, index),
+      lines_(board, index, digitalInput_),
+      watchdog_(board, index, boardServices_)
 {
 }
 

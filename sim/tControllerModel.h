@@ -8,9 +8,11 @@
 #include "tBoardServicesModel.h"
 #include "tBusInterfaceModel.h"
 #include "tDigitalInputModel.h"
+#include "tDigitalLinesModel.h"
 #include "tEndpointModel.h"
 #include "tSimulatedBoard.h"
 #include "tTriggersModel.h"
+#include "tWatchdogModel.h"
 
 #include <cstdint>
 
@@ -33,6 +35,8 @@ public:
     tDigitalInputModel& digitalInput() { return digitalInput_; }
     tTriggersModel& triggers() { return triggers_; }
     tEndpointModel& endpoint() { return endpoint_; }
+    tDigitalLinesModel& lines() { return lines_; }
+    tWatchdogModel& watchdog() { return watchdog_; }
     tBridgeModel& bridge() { return bridge_; }
 
 private:
@@ -43,6 +47,8 @@ private:
     tDigitalInputModel digitalInput_;
     tTriggersModel triggers_;
     tEndpointModel endpoint_;
+    tDigitalLinesModel lines_;
+    tWatchdogModel watchdog_;
 };
 
 } // namespace nSim
