@@ -14,11 +14,20 @@ tDigitalLinesModel::tDigitalLinesModel(tSimulatedBoard& board, unsigned controll
     for (uint64_t offset : {kStaticOutput, kDirection, kSafeState, kModeSelect1, kModeSelect2}) {
         board_.separateViews(out(offset));
     }
-    const auto changed = [this](tSimulatedBoard&, uint64_t, unsigned, uint32_t) { publishLocked(); };
-    board_.onWrite(out(kStaticOutput), changed);
-    board_.onWrite(out(kDirection), changed);
-    board_.onWrite(trig(kFunctionLines), changed);
-    board_.onWrite(trig(kFunctionDirection), changed);
+    // After a clear, the first write of a block's output or direction gives
+    // its lines back to the registers.
+    const auto portChanged = [this](tSimulatedBoard&, uint64_t, unsigned, uint32_t) {
+        if (!held_) portHeld_ = false;
+        publishLocked();
+    };
+    const auto functionChanged = [this](tSimulatedBoard&, uint64_t, unsigned, uint32_t) {
+        if (!held_) functionHeld_ = false;
+        publishLocked();
+    };
+    board_.onWrite(out(kStaticOutput), portChanged);
+    board_.onWrite(out(kDirection), portChanged);
+    board_.onWrite(trig(kFunctionLines), functionChanged);
+    board_.onWrite(trig(kFunctionDirection), functionChanged);
     std::lock_guard<std::recursive_mutex> guard(board_.mutex());
     publishLocked();
 }
@@ -65,6 +74,10 @@ void tDigitalLinesModel::holdForWatchdog(bool held)
 {
     std::lock_guard<std::recursive_mutex> guard(board_.mutex());
     held_ = held;
+    if (held) {
+        portHeld_ = true;
+        functionHeld_ = true;
+    }
     publishLocked();
 }
 
@@ -96,10 +109,12 @@ void tDigitalLinesModel::publishLocked()
     uint32_t portValues = board_.writeView(out(kStaticOutput), 32);
     uint32_t functionDirection = board_.writeView(trig(kFunctionDirection), 16);
     uint32_t functionValues = board_.writeView(trig(kFunctionLines), 16);
-    if (held_) {
+    if (portHeld_) {
         const uint64_t portModes = board_.writeView(out(kModeSelect1), 32) |
                                    static_cast<uint64_t>(board_.writeView(out(kModeSelect2), 32)) << 32;
         applyModes(32, portModes, board_.writeView(out(kSafeState), 32), portDirection, portValues);
+    }
+    if (functionHeld_) {
         applyModes(16, board_.writeView(trig(kFunctionModeSelect), 32), board_.writeView(trig(kFunctionSafeState), 16),
                    functionDirection, functionValues);
     }

@@ -9,7 +9,9 @@
 // While the watchdog's expiry holds the lines, each line follows its
 // watchdog mode instead (our rule): mode 3 drives it to its bit of the
 // safe-state register, mode 2 makes it an input, modes 0 and 1 leave it to
-// its registers. The expiry ends with the clear sequence.
+// its registers. The clear sequence ends the expiry, but each block's lines
+// keep their watchdog states until the driver next writes that block's
+// output or direction register, so the driver can read them back first.
 
 #include "tSimulatedBoard.h"
 
@@ -69,6 +71,10 @@ private:
     uint16_t functionLevels_ = 0;
     uint16_t functionDriven_ = 0;
     bool held_ = false;
+    // The lines still follow the watchdog: from expiry until, after the
+    // clear, the block's output or direction is written.
+    bool portHeld_ = false;
+    bool functionHeld_ = false;
 };
 
 } // namespace nSim

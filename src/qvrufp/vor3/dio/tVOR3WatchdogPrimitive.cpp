@@ -14,6 +14,7 @@ constexpr struct {
     nQVTRAW100::tReportSite noHandler{kSource, 124};
     nQVTRAW100::tReportSite noHandlerAtInitialize{kSource, 243};
     nQVTRAW100::tReportSite tooManyPorts{kSource, 221};
+    nQVTRAW100::tReportSite noStrategy{kSource, 88};
 } kSites;
 
 constexpr iSync::tParam kPlainLock{1, 0, 0, 0, 0};
@@ -37,9 +38,20 @@ tVOR3WatchdogPrimitive::~tVOR3WatchdogPrimitive()
     clearExpiration(local);
 }
 
-bool tVOR3WatchdogPrimitive::take(nQVTRAW100::tStatus2& status)
+// Every operation goes to the strategy; without one it is refused.
+bool tVOR3WatchdogPrimitive::hasStrategy(nQVTRAW100::tStatus2& status) const
 {
     if (status.isFatal()) return false;
+    if (strategy_ == nullptr) {
+        nQVTRAW100::reportAt(status, nQVTRAW100::kMissingObject, kSites.noStrategy);
+        return false;
+    }
+    return true;
+}
+
+bool tVOR3WatchdogPrimitive::take(nQVTRAW100::tStatus2& status)
+{
+    if (!hasStrategy(status)) return false;
     if (lock_ == nullptr || lock_->acquire(iSync::kWaitForever) == 0) {
         nQVTRAW100::reportAt(status, nQVTRAW100::kPlatformFailure, kSites.lockNotTaken);
         return false;
@@ -50,32 +62,32 @@ bool tVOR3WatchdogPrimitive::take(nQVTRAW100::tStatus2& status)
 void tVOR3WatchdogPrimitive::arm(bool alternate, nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
-    if (isExpired(status) || status.isFatal()) return;
+    if (!hasStrategy(status) || isExpired(status) || status.isFatal()) return;
     strategy_->arm(alternate, status);
 }
 
 void tVOR3WatchdogPrimitive::setTimeout(uint32_t value, nQVTRAW100::tStatus2& status)
 {
-    if (status.isFatal()) return;
+    if (!hasStrategy(status)) return;
     strategy_->setTimeout(value, status);
 }
 
 void tVOR3WatchdogPrimitive::setExpirationStates(const nQVYSK000::tWatchdogExpirationState* records, uint32_t count,
                                                  nQVTRAW100::tStatus2& status)
 {
-    if (status.isFatal()) return;
+    if (!hasStrategy(status)) return;
     strategy_->setExpirationStates(records, count, status);
 }
 
 void tVOR3WatchdogPrimitive::pet(nQVTRAW100::tStatus2& status)
 {
-    if (status.isFatal()) return;
+    if (!hasStrategy(status)) return;
     strategy_->pet(status);
 }
 
 void tVOR3WatchdogPrimitive::clearExpiration(nQVTRAW100::tStatus2& status)
 {
-    if (status.isFatal()) return;
+    if (!hasStrategy(status)) return;
     strategy_->clearExpiration(status);
 }
 
@@ -115,7 +127,7 @@ void tVOR3WatchdogPrimitive::stop(nQVTRAW100::tStatus2& status)
 
 void tVOR3WatchdogPrimitive::resetExpirationStates(nQVTRAW100::tStatus2& status)
 {
-    if (status.isFatal()) return;
+    if (!hasStrategy(status)) return;
     const uint32_t count = strategy_->getPortCount();
     // Zeroed records of the board's ports, kept here rather than allocated:
     // the count is the board's, never more than the table holds.

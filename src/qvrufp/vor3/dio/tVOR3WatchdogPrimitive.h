@@ -42,6 +42,7 @@ public:
 
 private:
     bool take(nQVTRAW100::tStatus2& status);
+    bool hasStrategy(nQVTRAW100::tStatus2& status) const;
 
     iWatchdogProgrammingStrategy* strategy_;
     uint32_t enableValue_ = 0xFFFFFFFF;
