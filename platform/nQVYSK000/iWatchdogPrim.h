@@ -1,12 +1,15 @@
 #pragma once
-// The framework's digital watchdog primitive.
+// The digital resource library's watchdog primitive, as the framework and the
+// board's routables call it. The expiration-state records (one per 8-line
+// port) are the board driver's.
 
-#include "nQVYSK000/tWatchdogExpirationState.h"
 #include "qvtraw/tStatus2.h"
 
 #include <cstdint>
 
 namespace nQVYSK000 {
+
+struct tWatchdogExpirationState;
 
 class iWatchdogPrim {
 public:
@@ -18,6 +21,7 @@ public:
     virtual void pet(nQVTRAW100::tStatus2& status) = 0;
     virtual void clearExpiration(nQVTRAW100::tStatus2& status) = 0;
     virtual bool isExpired(nQVTRAW100::tStatus2& status) = 0;
+    // The trigger that enables the watchdog: 0 to 7, or 0xFFFFFFFF for none.
     virtual void setEnableValue(uint32_t value, nQVTRAW100::tStatus2& status) = 0;
     virtual void start(nQVTRAW100::tStatus2& status) = 0;
     virtual void stop(nQVTRAW100::tStatus2& status) = 0;

@@ -88,6 +88,21 @@ inline constexpr int32_t kNoPageListAttached = -223791;
 inline constexpr int32_t kAlreadyReserved = -50103;
 // A device still busy.
 inline constexpr int32_t kDeviceBusy = -50400;
+// A route to a function line that an expired watchdog holds.
+inline constexpr int32_t kRouteToWatchdogHeldLine = -200681;
+// A filter-setting route while the filter lock is set.
+inline constexpr int32_t kFilterRouteLocked = -89137;
+
+// A hardware-timed or change-detection wait ran out of time.
+inline constexpr int32_t kTimedWaitTimeout = -200474;
+// Samples were missed between two reads (the warning form is positive).
+inline constexpr int32_t kSamplesMissed = -209800;
+inline constexpr int32_t kSamplesMissedWarning = 209800;
+// A sample clock was missed or an update came late (the warning form is positive).
+inline constexpr int32_t kSampleClockMissed = -209802;
+inline constexpr int32_t kSampleClockMissedWarning = 209802;
+// Warning: no new sample since the last read.
+inline constexpr int32_t kNoNewSample = 200060;
 
 // A write touches a line that the expired digital watchdog holds.
 inline constexpr int32_t kWriteToWatchdogHeldLine = -200678;

@@ -11,6 +11,7 @@
 #include "support/groupLockCalls.h"
 #include "support/lockObjectProbe.h"
 #include "support/registerTableCheck.h"
+#include "support/reportLineTable.h"
 #include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
 
@@ -29,17 +30,15 @@ namespace {
 
 const uint32_t kWhole = 0xFFFFFFFF;
 
-// The LBug, PWM, power and clock and QOLT registers carry field 0 only so far
-// (field-table size 1).
 std::vector<tRegisterCase> boardServicesTable()
 {
     // tId, register, offset, width, access, value after reset, field-table size, fields with bits.
     std::vector<tRegisterCase> table = {
-        {0, "tLBug_Data_Register", 0x3C, 32, SRW, 0, 1, {}},
-        {1, "tLBug_DIO_Direction", 0x40, 32, SRW, 0, 1, {}},
-        {2, "tLBug_KOL_Direction", 0x44, 16, SRW, 0, 1, {}},
-        {3, "tLBug_Reset_Register", 0x46, 16, SWO, 0, 1, {}},
-        {4, "tLBug_Command_Register", 0x48, 16, SWO, 0, 1, {}},
+        {0, "tLBug_Data_Register", 0x3C, 32, SRW, 0, 2, {{1, kWhole}}},
+        {1, "tLBug_DIO_Direction", 0x40, 32, SRW, 0, 33, fieldsEach(1, 32, 0)},
+        {2, "tLBug_KOL_Direction", 0x44, 16, SRW, 0, 17, fieldsEach(1, 16, 0)},
+        {3, "tLBug_Reset_Register", 0x46, 16, SWO, 0, 2, {{1, 0xFFFF}}},
+        {4, "tLBug_Command_Register", 0x48, 16, SWO, 0, 4, {{1, 0x0007}, {3, 0x1F00}}},
         {5, "tGen_Interrupt1_Register", 0x70, 32, DWO, 0, 6, {{1, 0x1}, {2, 0x2}, {4, 0x10000}, {5, 0x20000}}},
         {6, "tGen_Interrupt2_Register", 0x74, 32, DWO, 0, 6, {{1, 0x1}, {2, 0x2}, {4, 0x10000}, {5, 0x20000}}},
         {7, "tScratchPadRegister", 0x04, 32, SRW, 0, 2, {{1, kWhole}}},
@@ -51,23 +50,24 @@ std::vector<tRegisterCase> boardServicesTable()
         {13, "tTimeSincePowerUpRegister", 0x64, 32, SRO, 0, 2, {{1, kWhole}}},
         {14, "tBrdServWriteProtectRegister", 0x7C, 8, DWO, 0, 2, {{1, 0xFF}}},
     };
-    for (uint32_t k = 0; k < 7; ++k) table.push_back({15 + k, "tGenPwmPageSpec_i", 0x18 + k, 8, SWO, 0, 1, {}});
-    table.push_back({22, "tCal_Pwm_Register", 0x20, 32, SWO, 0, 1, {}});
-    for (uint32_t k = 0; k < 7; ++k) table.push_back({23 + k, "tGen_PWM_i", 0x24 + 2 * k, 16, SWO, 0, 1, {}});
+    for (uint32_t k = 0; k < 7; ++k) table.push_back({15 + k, "tGenPwmPageSpec_i", 0x18 + k, 8, SWO, 0, 2, {{1, 0xFF}}});
+    table.push_back({22, "tCal_Pwm_Register", 0x20, 32, SWO, 0, 2, {{1, kWhole}}});
+    for (uint32_t k = 0; k < 7; ++k) table.push_back({23 + k, "tGen_PWM_i", 0x24 + 2 * k, 16, SWO, 0, 2, {{1, 0xFFFF}}});
+    const std::vector<tFieldCase> bytes = {{1, 0x000000FF}, {2, 0x0000FF00}, {3, 0x00FF0000}, {4, 0xFF000000}};
     const std::vector<tRegisterCase> rest = {
-        {30, "tPower_Clock_Configuration_2_Register", 0x50, 32, SWO, 0, 1, {}},
-        {31, "tPower_Clock_Softstart_Speed_2_Register", 0x54, 16, SWO, 0, 1, {}},
-        {32, "tPower_Clock_Mode_1_Register", 0x56, 8, SWO, 0, 1, {}},
-        {33, "tPower_Clock_Configuration_1_Register", 0x58, 32, SWO, 0, 1, {}},
-        {34, "tPower_Clock_Softstart_Speed_1_Register", 0x5C, 16, SWO, 0, 1, {}},
-        {35, "tPower_Clock_Mode_2_Register", 0x5E, 8, SWO, 0, 1, {}},
-        {36, "tPower_Clock_Command_Register", 0x60, 8, SWO, 0, 1, {}},
-        {37, "tQOLT_Serial_Data_In_Register", 0x10, 8, SRO, 0, 1, {}},
-        {38, "tQOLT_Serial_Data_Out_Register", 0x10, 8, DWO, 0, 1, {}},
-        {39, "tQOLT_Control_Register", 0x12, 8, SRW, 0, 1, {}},
-        {40, "tQOLT_Output_Enable_Register", 0x14, 8, SRW, 0, 1, {}},
-        {41, "tQOLT_Status_Register", 0x16, 8, SRO, 0, 1, {}},
-        {42, "tQoltLegacyCompatibility_Register", 0x16, 8, SWO, 0, 1, {}},
+        {30, "tPower_Clock_Configuration_2_Register", 0x50, 32, SWO, 0, 5, bytes},
+        {31, "tPower_Clock_Softstart_Speed_2_Register", 0x54, 16, SWO, 0, 2, {{1, 0xFFFF}}},
+        {32, "tPower_Clock_Mode_1_Register", 0x56, 8, SWO, 0, 2, {{1, 0x01}}},
+        {33, "tPower_Clock_Configuration_1_Register", 0x58, 32, SWO, 0, 5, bytes},
+        {34, "tPower_Clock_Softstart_Speed_1_Register", 0x5C, 16, SWO, 0, 2, {{1, 0xFFFF}}},
+        {35, "tPower_Clock_Mode_2_Register", 0x5E, 8, SWO, 0, 2, {{1, 0x01}}},
+        {36, "tPower_Clock_Command_Register", 0x60, 8, SWO, 0, 3, {{1, 0x01}, {2, 0x02}}},
+        {37, "tQOLT_Serial_Data_In_Register", 0x10, 8, SRO, 0, 2, {{1, 0xFF}}},
+        {38, "tQOLT_Serial_Data_Out_Register", 0x10, 8, DWO, 0, 2, {{1, 0xFF}}},
+        {39, "tQOLT_Control_Register", 0x12, 8, SRW, 0, 9, fieldsEach(1, 8, 0)},
+        {40, "tQOLT_Output_Enable_Register", 0x14, 8, SRW, 0, 5, {{1, 0x01}, {2, 0x02}, {3, 0x04}, {4, 0xF8}}},
+        {41, "tQOLT_Status_Register", 0x16, 8, SRO, 0, 2, {{1, 0x01}}},
+        {42, "tQoltLegacyCompatibility_Register", 0x16, 8, SWO, 0, 5, {{1, 0x01}, {3, 0x40}, {4, 0x80}}},
         {43, "tUserModeAddressEnableRegister", 0x38, 16, SWO, 0, 10, fieldsEach(1, 9, 0)},
         {44, "tWatchDogStatusRegister", 0x68, 32, SRO, 0, 4, {{1, 0x7}, {3, 0xFF00}}},
         {45, "tWatchDogTimeoutRegister", 0x68, 32, SWO, 0, 2, {{1, kWhole}}},
@@ -276,6 +276,146 @@ TEST_F(BoardServices, RefusalsReportTheirLines)
 
     expectRefusalsReported(cases, "qvvor3/tBrdServices");
     EXPECT_TRUE(bus.accesses().empty());
+}
+
+// Every line the map's register classes report at, by register id, typed
+// from the map's failure tables (-50005 runs, then the -50003 line).
+const std::vector<tReportLineCase> kBoardServicesLines = [] {
+    std::vector<tReportLineCase> lines = {
+        {0, undefinedOnly(685), undefinedOnly(728), 707, 747, 575, 587},
+        {1, run(811, 1121, 32, 1129), run(1296, 1544, 32, 1550), 1275, 1600, 1578, 1590},
+        {2, run(1722, 1882, 17, 1890), run(1990, 2119, 17, 2125), 1972, 2159, 2133, 2145},
+        {3, run(2244, 2254, 2, 2262), run(2302, 2311, 2, 2317), 2284, 2336, 2261, 2273},
+        {4, run(2391, 2411, 3, 2419), run(2463, 2480, 3, 2486), 2445, 2506, 2416, 2428},
+        {5, kRefusedByBase, run(2559, 2583, 4, 2589), kDefault, kDefault, 2506, 2518},
+        {6, kRefusedByBase, run(2646, 2670, 4, 2676), kDefault, kDefault, 2596, 2608},
+        {7, undefinedOnly(2750), undefinedOnly(2793), 2772, 2812, 2731, 2743},
+        {8, run(2867, 2917, 6, 2925), run(2981, 3022, 6, 3028), 2963, 3051, 2967, 2979},
+        {9, run(3101, 3111, 2, 3119), kRefusedByBase, 3141, 3160, 3049, 3061},
+        {10, run(3215, 3235, 3, 3243), run(3287, 3304, 3, 3310), 3269, 3330, 3204, 3216},
+        {11, undefinedOnly(3378), kRefusedByBase, 3400, 3419, 3286, 3298},
+        {12, kRefusedByBase, run(3465, 3474, 2, 3480), kDefault, kDefault, 3352, 3364},
+        {13, undefinedOnly(3526), kRefusedByBase, 3548, 3567, 3434, 3446},
+        {14, kRefusedByBase, run(3613, 3622, 2, 3628), kDefault, kDefault, 3500, 3512},
+    };
+    for (uint32_t k = 0; k < 7; ++k) {
+        lines.push_back({15 + k, run(3688, 3698, 2, 3706), run(3746, 3755, 2, 3761), 3728, 3780, 3655, 3667});
+    }
+    lines.push_back({22, undefinedOnly(3841), undefinedOnly(3884), 3863, 3903, 3783, 3795});
+    for (uint32_t k = 0; k < 7; ++k) {
+        lines.push_back({23 + k, run(3959, 3969, 2, 3977), run(4015, 4024, 2, 4030), 3999, 4047, 3921, 3933});
+    }
+    const std::vector<tReportLineCase> rest = {
+        {30, run(4106, 4136, 4, 4144), run(4199, 4223, 4, 4229), 4178, 4251, 4130, 4142},
+        {31, run(4312, 4322, 2, 4330), run(4370, 4379, 2, 4385), 4352, 4404, 4258, 4270},
+        {32, run(4459, 4469, 2, 4477), run(4517, 4526, 2, 4532), 4499, 4551, 4386, 4398},
+        {33, run(4610, 4640, 4, 4648), run(4703, 4727, 4, 4733), 4682, 4755, 4595, 4607},
+        {34, run(4816, 4826, 2, 4834), run(4874, 4883, 2, 4889), 4856, 4908, 4723, 4735},
+        {35, run(4963, 4973, 2, 4981), run(5021, 5030, 2, 5036), 5003, 5055, 4851, 4863},
+        {36, run(5110, 5130, 3, 5138), run(5182, 5199, 3, 5205), 5164, 5225, 5006, 5018},
+        {37, run(5267, 5277, 2, 5285), kRefusedByBase, 5307, 5326, 5088, 5100},
+        {38, kRefusedByBase, run(5372, 5381, 2, 5387), kDefault, kDefault, 5154, 5166},
+        {39, run(5447, 5527, 9, 5535), run(5603, 5668, 9, 5674), 5585, 5700, 5485, 5497},
+        {40, run(5774, 5814, 5, 5822), run(5874, 5907, 5, 5913), 5856, 5935, 5704, 5716},
+        {41, run(5981, 5991, 2, 5999), kRefusedByBase, 6021, 6040, 5786, 5798},
+        {42, run(6095, 6125, 4, 6133), run(6181, 6206, 4, 6212), 6163, 6233, 5968, 5980},
+        {43, run(6294, 6384, 10, 6392), run(6464, 6537, 10, 6543), 6446, 6570, 6312, 6324},
+        {44, run(6630, 6640, 2, 6648), kRefusedByBase, 6674, 6694, 6413, 6425},
+        {45, undefinedOnly(6759), undefinedOnly(6802), 6781, 6821, 6541, 6553},
+        {46, run(6876, 6916, 5, 6924), run(6976, 7009, 5, 7015), 6958, 7037, 6750, 6762},
+        {47, kRefusedByBase, run(7091, 7100, 2, 7106), kDefault, kDefault, 6816, 6828},
+    };
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
+}();
+
+TEST_F(BoardServices, EveryRegisterClassReportsAtItsLines)
+{
+    checkReportLines<tBrdServices>(boardServicesTable(), kBoardServicesLines, "qvvor3/tBrdServices",
+                                   tRefusedMask::allOnes32);
+}
+
+// The PWM, power and clock, LBug and signal-conditioning bus registers: no
+// code of the driver names them; field handles reach them.
+TEST_F(BoardServices, FieldEdgesOfThePwmPowerLBugAndQoltRegisters)
+{
+    tBrdServices map(&bus, &status);
+    auto expectRefused = [&](int32_t code, uint32_t line) {
+        EXPECT_TRUE(reportedAt(status, code, "qvvor3/tBrdServices", line));
+        status.clear();
+    };
+
+    auto& pageSpec0 = map.element<tBrdServices::tGenPwmPageSpec_i>(0);
+    pageSpec0.setField(0, 0x100, &status);
+    expectRefused(-50005, 3688);
+    pageSpec0.setField(1, 0xFF, &status);
+    EXPECT_EQ(pageSpec0.getRegister(), 0xFF);
+    EXPECT_TRUE(map.isDirty(15, &status));
+
+    map.element<tBrdServices::tGen_PWM_i>(6).writeField(1, 0x0640, &status, false);
+    EXPECT_FALSE(map.isDirty(29, &status));
+    EXPECT_TRUE(map.isDirty(28, &status));
+
+    auto& configuration1 = map.reg<tBrdServices::tPower_Clock_Configuration_1_Register>();
+    configuration1.setField(3, 0xAB, &status);
+    EXPECT_EQ(configuration1.getRegister(), 0x00AB0000u);
+    configuration1.setField(3, 0x100, &status);
+    expectRefused(-50005, 4630);
+
+    map.reg<tBrdServices::tCal_Pwm_Register>().setField(0, 0xFFFFFFFF, &status);
+    map.reg<tBrdServices::tCal_Pwm_Register>().setField(2, 0, &status);
+    expectRefused(-50003, 3841);
+
+    auto& command = map.reg<tBrdServices::tPower_Clock_Command_Register>();
+    command.setField(1, 1, &status);
+    EXPECT_EQ(command.readField(1, &status), 1u);   // the soft copy: 0x60 reads the signature
+
+    auto& dio = map.reg<tBrdServices::tLBug_DIO_Direction>();
+    dio.flush(&status, false);
+    dio.setField(33, 1, &status);
+    expectRefused(-50003, 1129);
+    dio.setField(32, 1, &status);   // field 32 needs bit 5 of the field number
+    EXPECT_EQ(dio.getRegister(), 0x80000000u);
+    EXPECT_TRUE(map.isDirty(tBrdServices::kLBug_DIO_Direction, &status));
+    map.writeField(tFieldHandle::make(tBrdServices::kLBug_DIO_Direction, 32), 0, &status);
+    map.reg<tBrdServices::tLBug_KOL_Direction>().setField(17, 0, &status);
+    expectRefused(-50003, 1890);
+    auto& lbugCommand = map.reg<tBrdServices::tLBug_Command_Register>();
+    lbugCommand.setField(2, 0, &status);
+    expectRefused(-50003, 2419);
+    lbugCommand.setField(3, 31, &status);
+    EXPECT_EQ(lbugCommand.getRegister(), 0x1F00);
+
+    auto& outputEnable = map.reg<tBrdServices::tQOLT_Output_Enable_Register>();
+    outputEnable.setField(4, 31, &status);
+    EXPECT_EQ(outputEnable.getRegister(), 0xF8);
+    outputEnable.setField(4, 32, &status);
+    expectRefused(-50005, 5814);
+
+    auto& dataOut = map.reg<tBrdServices::tQOLT_Serial_Data_Out_Register>();
+    dataOut.writeField(0, 0x100, &status, false);
+    expectRefused(-50005, 5372);
+    EXPECT_EQ(map.reg<tBrdServices::tQoltLegacyCompatibility_Register>().readField(0, &status), 0u);
+
+    // The strobe: field 7 goes out once, the soft copy keeps the other bits.
+    auto& control = map.reg<tBrdServices::tQOLT_Control_Register>();
+    control.setRegister(0x05, &status);
+    control.flush(&status, false);
+    bus.clear();
+    control.setField(7, 1, &status);
+    EXPECT_EQ(control.getField(7, &status), 1u);
+    EXPECT_TRUE(map.isDirty(tBrdServices::kQOLT_Control_Register, &status));
+    EXPECT_TRUE(bus.accesses().empty());
+    control.flush(&status, false);
+    EXPECT_EQ(control.getField(7, &status), 0u);
+    control.writeField(7, 1, &status, false);
+    control.writeField(1, 0, &status, false);
+    bus.setReadValue(0x10, 0x3C);
+    EXPECT_EQ(map.reg<tBrdServices::tQOLT_Serial_Data_In_Register>().readField(0, &status), 0x3Cu);
+    dataOut.writeField(0, 0x5A, &status, false);
+    EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{W8(0x12, 0x45), W8(0x12, 0x45), W8(0x12, 0x04), R8(0x10, 0x3C),
+                                                       W8(0x10, 0x5A)}));
+    EXPECT_EQ(status.code, 0);
 }
 
 // The self-test on one controller's scratch pad: a walking one, then a

@@ -44,53 +44,55 @@ std::vector<tRegisterCase> operator+(std::vector<tRegisterCase> a, const std::ve
 const std::vector<tFieldCase> kFilterFields = {{1, 0x0007}, {3, 0x0070}, {5, 0x0700}, {7, 0x7000}};
 
 // tId, register, offset, width, access, value after reset, field-table size,
-// fields with bits. Registers whose field lists are still to come have field
-// 0 only (table size 1).
+// fields with bits.
 const std::vector<tRegisterCase> kTriggersTable =
     arrayRows("tExtendedKOL_OutputSelectRegister_t", 0, 24, 0x88, 4, {{1, 0x0F}, {3, 0x80}}) +
     std::vector<tRegisterCase>{
-        {24, "tAnalogTrigControlRegister", 0xA0, 16, SWO, 0, 1, {}},
-        {25, "tFOUT_Register", 0xA2, 16, SWO, 0, 1, {}},
+        {24, "tAnalogTrigControlRegister", 0xA0, 16, SWO, 0, 6, {{1, 0x0007}, {3, 0x0020}, {5, 0x0300}}},
+        {25, "tFOUT_Register", 0xA2, 16, SWO, 0, 7, {{1, 0x000F}, {3, 0x1000}, {5, 0x4000}, {6, 0x8000}}},
         {26, "tKOL_Direction_Register", 0xA4, 16, SWO, 0, 17, fieldsEach(1, 16, 0)},
-        {27, "tJORV_Trig_Direction_Register", 0xA6, 16, SWO, 0, 1, {}},
+        {27, "tJORV_Trig_Direction_Register", 0xA6, 16, SWO, 0, 10, fieldsEach(2, 9, 8)},
     } +
-    arrayRows("tJORV_OutputSelectRegister_t", 28, 8, 0xA8, 1, {}) +
+    arrayRows("tJORV_OutputSelectRegister_t", 28, 8, 0xA8, 2, {{1, 0x7F}}) +
     std::vector<tRegisterCase>{
         {36, "tKOL_Filter_Register_0", 0xB0, 16, SWO, 0, 8, kFilterFields},
         {37, "tKOL_Filter_Register_1", 0xB2, 16, SWO, 0, 8, kFilterFields},
         {38, "tKOL_Filter_Register_2", 0xB4, 16, SWO, 0, 8, kFilterFields},
         {39, "tKOL_Filter_Register_3", 0xB6, 16, SWO, 0, 8, kFilterFields},
-        {40, "tSTAR_Trig_Register", 0xB8, 16, SWO, 0, 1, {}},
+        {40, "tSTAR_Trig_Register", 0xB8, 16, SWO, 0, 4, {{1, 0x000F}, {3, 0x8000}}},
     } +
     arrayRows("tKOL_OutputSelectRegister_t", 41, 16, 0xBA, 3, {{1, 0x7F}, {2, 0x80}}) +
     std::vector<tRegisterCase>{
-        {57, "tDStarC_Trig_Register", 0xCA, 16, SWO, 0, 1, {}},
-        {58, "tCTSI_Mode_Register", 0xCC, 16, SWO, 0, 1, {}},
-        {59, "tCTSI_Direction_Register", 0xCE, 8, SWO, 0, 1, {}},
+        {57, "tDStarC_Trig_Register", 0xCA, 16, SWO, 0, 6, {{1, 0x000F}, {3, 0x3000}, {4, 0x4000}, {5, 0x8000}}},
+        {58, "tCTSI_Mode_Register", 0xCC, 16, SWO, 0, 17, fieldsEach(1, 16, 0)},
+        {59, "tCTSI_Direction_Register", 0xCE, 8, SWO, 0, 9, fieldsEach(1, 8, 0)},
     } +
-    arrayRows("tCTSI_OutputSelectRegister_t", 60, 8, 0xCF, 1, {}) +
+    arrayRows("tCTSI_OutputSelectRegister_t", 60, 8, 0xCF, 2, {{1, 0x7F}}) +
     std::vector<tRegisterCase>{
-        {68, "tCTSI_PinEnableRegister", 0xD7, 8, SWO, 0, 1, {}},
-        {69, "tCYA_Register", 0xD8, 16, SWO, 0x0D10, 1, {}},
-        {70, "tClock_And_Fout2_Register", 0xDA, 16, SWO, 0, 1, {}},
-        {71, "tPLL_Control_Register", 0xDC, 32, SWO, 0, 1, {}},
-        {72, "tPLL_Status_Register", 0xDC, 16, SRO, 0, 1, {}},
+        {68, "tCTSI_PinEnableRegister", 0xD7, 8, SWO, 0, 9, fieldsEach(1, 8, 0)},
+        {69, "tCYA_Register", 0xD8, 16, SWO, 0x0D10, 13,
+         {{1, 0x0001}, {2, 0x0002}, {3, 0x0004}, {5, 0x0030}, {6, 0x0040}, {8, 0x0300}, {9, 0x0400}, {10, 0x1800},
+          {11, 0x2000}, {12, 0x4000}}},
+        {70, "tClock_And_Fout2_Register", 0xDA, 16, SWO, 0, 4, {{1, 0x001F}, {3, 0x0040}}},
+        {71, "tPLL_Control_Register", 0xDC, 32, SWO, 0, 7,
+         {{2, 0x00003F00}, {3, 0x001FC000}, {4, 0x0FE00000}, {5, 0x70000000}, {6, 0x80000000}}},
+        {72, "tPLL_Status_Register", 0xDC, 16, SRO, 0, 3, {{1, 0x0001}, {2, 0x0002}}},
         {73, "tKOL_DI_Register", 0xE0, 16, SRO, 0, 17, fieldsEach(1, 16, 0)},
         {74, "tKOL_DO_Register", 0xE0, 16, SWO, 0, 2, {{1, 0xFFFF}}},
         {75, "tKOL_WDT_SafeStateRegister", 0xE2, 16, SWO, 0, 2, {{1, 0xFFFF}}},
         {76, "tKOL_WDT_ModeSelect_Register", 0xE4, 32, SWO, 0, 17, fieldsEach(1, 16, 0, 2)},
     } +
-    arrayRows("tIntTriggerA_OutputSelectRegister_t", 77, 8, 0xE8, 1, {}) +
-    arrayRows("tIntTriggerB_OutputSelectRegister_t", 85, 8, 0xF0, 1, {}) +
+    arrayRows("tIntTriggerA_OutputSelectRegister_t", 77, 8, 0xE8, 2, {{1, 0x7F}}) +
+    arrayRows("tIntTriggerB_OutputSelectRegister_t", 85, 8, 0xF0, 2, {{1, 0x1F}}) +
     std::vector<tRegisterCase>{
-        {93, "tIntTrigA_Filter_Register_Lo", 0xF8, 16, SWO, 0, 1, {}},
-        {94, "tIntTrigA_Filter_Register_Hi", 0xFA, 16, SWO, 0, 1, {}},
-        {95, "tIntTrigB_Filter_Register_Lo", 0xFC, 16, SWO, 0, 1, {}},
-        {96, "tIntTrigB_Filter_Register_Hi", 0xFE, 16, SWO, 0, 1, {}},
-        {97, "tTrig_Filter_Settings1_Register", 0x100, 16, SWO, 0, 1, {}},
-        {98, "tTrig_Filter_Settings2_Register", 0x102, 16, SWO, 0, 1, {}},
-        {99, "tCYA_LockCount_Register", 0x104, 16, SWO, 0, 1, {}},
-        {100, "tSync100_Repeat_Count_Register", 0x106, 8, SWO, 0, 1, {}},
+        {93, "tIntTrigA_Filter_Register_Lo", 0xF8, 16, SWO, 0, 8, kFilterFields},
+        {94, "tIntTrigA_Filter_Register_Hi", 0xFA, 16, SWO, 0, 8, kFilterFields},
+        {95, "tIntTrigB_Filter_Register_Lo", 0xFC, 16, SWO, 0, 8, kFilterFields},
+        {96, "tIntTrigB_Filter_Register_Hi", 0xFE, 16, SWO, 0, 8, kFilterFields},
+        {97, "tTrig_Filter_Settings1_Register", 0x100, 16, SWO, 0, 6, {{1, 0x01FF}, {3, 0x0C00}, {5, 0xE000}}},
+        {98, "tTrig_Filter_Settings2_Register", 0x102, 16, SWO, 0, 4, {{1, 0x01FF}, {3, 0x0C00}}},
+        {99, "tCYA_LockCount_Register", 0x104, 16, SWO, 0, 2, {{1, 0xFFFF}}},
+        {100, "tSync100_Repeat_Count_Register", 0x106, 8, SWO, 0, 2, {{1, 0xFF}}},
     };
 
 class Triggers : public ::testing::Test {
@@ -107,7 +109,7 @@ TEST_F(Triggers, RegisterTable)
     checkRegisterTable<tTriggers>(kTriggersTable, 101);
 }
 
-// The lines of the function-line registers' refusals: per class its first
+// The lines of the register classes' refusals: per class its first
 // setField and writeField lines (S, W), its getField, readField and maskFor
 // lines, and the fields whose values are range-checked, in field order.
 struct tLinesCase {
@@ -132,6 +134,34 @@ const std::vector<tLinesCase> kLines = {
     // 32 bits: field 0 takes any value.
     {"tKOL_WDT_ModeSelect_Register", 76, 7042, 7303, 7282, 7463, 6747,
      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+    // Trigger bus, CTSI, internal triggers, STAR, DStarC, Sync100, filters.
+    {"tJORV_Trig_Direction_Register", 27, 2214, 2370, 2352, 2467, 1863, {0, 2, 3, 4, 5, 6, 7, 8, 9}},
+    {"tJORV_OutputSelectRegister_t", 31, 2543, 2601, 2583, 2635, 2018, {0, 1}},
+    {"tSTAR_Trig_Register", 40, 3602, 3674, 3656, 3717, 3009, {0, 1, 3}},
+    {"tDStarC_Trig_Register", 57, 3953, 4053, 4035, 4114, 3400, {0, 1, 3, 4, 5}},
+    {"tCTSI_Mode_Register", 58, 4177, 4445, 4427, 4614, 3933,
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+    {"tCTSI_Direction_Register", 59, 4699, 4855, 4837, 4952, 4250, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+    {"tCTSI_OutputSelectRegister_t", 67, 5026, 5084, 5066, 5118, 4405, {0, 1}},
+    {"tCTSI_PinEnableRegister", 68, 5173, 5329, 5311, 5426, 4722, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+    {"tIntTriggerA_OutputSelectRegister_t", 77, 7553, 7611, 7593, 7645, 6902, {0, 1}},
+    {"tIntTriggerB_OutputSelectRegister_t", 92, 7705, 7763, 7745, 7797, 7057, {0, 1}},
+    {"tIntTrigA_Filter_Register_Lo", 93, 7852, 7952, 7934, 8013, 7266, {0, 1, 3, 5, 7}},
+    {"tIntTrigA_Filter_Register_Hi", 94, 8080, 8180, 8162, 8241, 7475, {0, 1, 3, 5, 7}},
+    {"tIntTrigB_Filter_Register_Lo", 95, 8308, 8408, 8390, 8469, 7684, {0, 1, 3, 5, 7}},
+    {"tIntTrigB_Filter_Register_Hi", 96, 8536, 8636, 8618, 8697, 7893, {0, 1, 3, 5, 7}},
+    {"tTrig_Filter_Settings1_Register", 97, 8764, 8850, 8832, 8902, 8075, {0, 1, 3, 5}},
+    {"tTrig_Filter_Settings2_Register", 98, 8965, 9037, 9019, 9080, 8230, {0, 1, 3}},
+    {"tSync100_Repeat_Count_Register", 100, 9286, 9344, 9326, 9378, 8486, {0, 1}},
+    // Analog trigger, frequency outputs, clock, PLL, CYA.
+    {"tAnalogTrigControlRegister", 24, 1265, 1351, 1333, 1403, 804, {0, 1, 3, 5}},
+    {"tFOUT_Register", 25, 1466, 1566, 1548, 1627, 1013, {0, 1, 3, 5, 6}},
+    {"tCYA_Register", 69, 5495, 5679, 5661, 5794, 5093, {0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 12}},
+    {"tClock_And_Fout2_Register", 70, 5871, 5943, 5925, 5986, 5248, {0, 1, 3}},
+    // 32 bits: field 0 takes any value.
+    {"tPLL_Control_Register", 71, 6049, 6156, 6135, 6217, 5484, {2, 3, 4, 5, 6}},
+    {"tPLL_Status_Register", 72, 6267, 0, 6321, 6341, 5585, {0, 1, 2}},
+    {"tCYA_LockCount_Register", 99, 9139, 9197, 9179, 9231, 8358, {0, 1}},
 };
 
 TEST_F(Triggers, RefusalsReportTheLinesOfTheirClass)
@@ -443,6 +473,68 @@ TEST_F(Triggers, AMapBuiltOnAnErrorStatusOpensItsLocksButPlacesNothing)
     }
     EXPECT_EQ(nStandIn::openLockObjects(), locksBefore);
     EXPECT_EQ(failed.code, -1);
+}
+
+// The trigger-bus, filter, CYA and PLL registers as the routable and the
+// filter-line resource reach them.
+TEST_F(Triggers, FieldEdgesOfTheTriggerBusFilterClockAndCyaRegisters)
+{
+    tTriggers map(&bus, &status);
+    auto expectRefused = [&](int32_t code, uint32_t line) {
+        EXPECT_TRUE(reportedAt(status, code, "qvvor3/tTriggers", line));
+        status.clear();
+    };
+
+    auto& direction = map.reg<tTriggers::tJORV_Trig_Direction_Register>();
+    direction.setField(1, 1, &status);   // field 1 has no bits
+    expectRefused(-50003, 2302);
+    direction.setField(2, 1, &status);
+    EXPECT_EQ(direction.getRegister(), 0x0100);
+
+    map.element<tTriggers::kIntTriggerB_OutputSelectRegister0>(0).setField(1, 0x20, &status);
+    expectRefused(-50005, 7715);
+    map.element<tTriggers::kIntTriggerA_OutputSelectRegister0>(0).setField(1, 0x20, &status);
+    EXPECT_EQ(map.element<tTriggers::kIntTriggerA_OutputSelectRegister0>(0).getRegister(), 0x20);
+
+    auto& sync = map.reg<tTriggers::tSync100_Repeat_Count_Register>();
+    sync.setField(0, 0x100, &status);
+    expectRefused(-50005, 9286);
+    sync.setField(1, 0xFF, &status);
+    EXPECT_EQ(sync.getRegister(), 0xFF);
+
+    auto& cya = map.reg<tTriggers::tCYA_Register>();
+    EXPECT_EQ(cya.getField(5, &status), 1u);
+    EXPECT_EQ(cya.getField(8, &status), 1u);
+    EXPECT_EQ(cya.getField(9, &status), 1u);
+    EXPECT_EQ(cya.getField(10, &status), 1u);
+    cya.setField(10, 4, &status);
+    expectRefused(-50005, 5575);
+    EXPECT_EQ(cya.getRegister(), 0x0D10);
+
+    auto& pll = map.reg<tTriggers::tPLL_Control_Register>();
+    pll.setField(1, 0, &status);
+    expectRefused(-50003, 6097);
+    pll.setField(6, 2, &status);
+    expectRefused(-50005, 6089);
+    pll.setField(0, 0xFFFFFFFF, &status);   // bits 0-7 only through field 0
+    EXPECT_EQ(pll.getField(2, &status), 0x3Fu);
+    EXPECT_EQ(pll.getField(0, &status), 0xFFFFFFFFu);
+    EXPECT_TRUE(bus.accesses().empty());
+
+    // The status is read at 0xDC as 16 bits, once per readField.
+    bus.setReadValue(0xDC, 0x0002);
+    EXPECT_EQ(map.reg<tTriggers::tPLL_Status_Register>().readField(2, &status), 1u);
+    EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{R16(0xDC, 0x0002)}));
+    map.reg<tTriggers::tPLL_Status_Register>().flush(&status, true);
+    expectRefused(-50012, 20);
+
+    // Field 5 of the first filter-settings register by its handle, not forced.
+    bus.clear();
+    map.writeField(0x28000061, 7, &status, false);
+    map.writeField(0x28000061, 7, &status, false);
+    EXPECT_EQ(map.reg<tTriggers::tTrig_Filter_Settings1_Register>().getRegister(), 0xE000);
+    EXPECT_EQ(bus.accesses(), (std::vector<tBusAccess>{W16(0x100, 0xE000)}));
+    EXPECT_EQ(status.code, 0);
 }
 
 // How the board driver uses the function-line registers.

@@ -7,7 +7,10 @@
 #include "qvrufr/vor3/tMerlowJORVRoutableRegistrar.h"
 #include "qvrufr/vor3/tTopography.h"
 #include "qvrufr/vor3/topographyTableRecords.h"
+#include "qvrufr/vor3/primitiveTypeNames.h"
 #include "qvrufr/vor3/tKivDriver.h"
+#include "qvrufr/vor3/tVOR3CDIOImmedDigSettings.h"
+#include "qvrufr/vor3/tVOR3PCIe8823KOLImmedDigSettings.h"
 #include "qvtraw/statusCodes.h"
 
 namespace nQVMERLR100 {
@@ -37,9 +40,9 @@ const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
     &iMerlowRoutableRegistrar::initializeUnit,
     &tMerlowJORVRoutableRegistrar::initializeUnit,
     &tKivDriver::initializeUnit,
-    nullptr,   // primitive-type name strings
-    nullptr,   // CDIO immediate-digital settings class
-    nullptr,   // KOL immediate-digital settings class
+    &initializePrimitiveTypeNamesUnit,
+    &tVOR3CDIOImmedDigSettings::initializeUnit,
+    &tVOR3PCIe8823KOLImmedDigSettings::initializeUnit,
     nullptr,   // configuration-port unit state
     nullptr,   // chip-bus unit state
     nullptr,   // foundation-library unit state

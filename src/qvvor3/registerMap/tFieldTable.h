@@ -36,6 +36,7 @@ void registerArraysFlagDiffersFromList(); // kInfo.registerArrays says whether t
 void embeddedTimerDoesNotFitItsBlock();
 void reportLinesTableNotNamed();          // tTableOf<tFooTable::kInfo> names the table that has kReportLines
 void reportLinesNameNoRegister();         // a register class's id or an array's first id, each once
+void elementRowNamesAnotherArray();       // elementRow(...).ofArray(id) names the first id of its own array
 
 // Only ever evaluated by the compiler: the table builders that call it are
 // consteval.

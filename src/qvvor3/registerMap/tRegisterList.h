@@ -106,6 +106,8 @@ struct tListTables<tRegisterList<tEntries...>> {
             using tInfo = tListEntry<tEntry>;
             require(tInfo::kCount > 0, arrayIsEmpty);
             require(tInfo::kFirstId == nextId, registerIdsNotInListOrder);
+            require(!tInfo::kIsArray || !tInfo::kRow.namesArray || tInfo::kRow.id == tInfo::kFirstId,
+                    elementRowNamesAnotherArray);
             for (uint32_t i = 0; i < tInfo::kCount; ++i) {
                 t.address[nextId + i] = tInfo::addressOf(i);
                 t.width[nextId + i] = tInfo::kRow.width;

@@ -13,6 +13,7 @@ namespace nQVVOR3100 {
 //   row(kMode_2_Register, 0x20, 32, kShadowedWriteOnly).clearsAfterWrite(1u << 18)
 //   row(kStatus_1_Register, 0x00, 32, kShadowedReadOnly).sharesOffset()
 //   elementRow(8, kShadowedWriteOnly).resetTo(0)          (the class of an array's elements)
+//   elementRow(8, kShadowedWriteOnly).ofArray(28)         (... of the array at id 28 only)
 //   arrayRow(41, 16, 0xBA, 1, 1)                          (first id, count, base, stride, group)
 
 // Source lines that a register class reports its refusals at, where the map's
@@ -95,6 +96,7 @@ struct tRegisterRow {
     bool unalignedOffset = false;
     bool overlappingFields = false;
     bool refusedFieldZero = false; // field 0 is refused like a field without bits
+    bool namesArray = false;       // an element row that serves only the array starting at id
 
     // Reset stores this value through setRegister, then marks the register dirty.
     constexpr tRegisterRow resetTo(uint64_t value) const
@@ -135,6 +137,15 @@ struct tRegisterRow {
     {
         tRegisterRow r = *this;
         r.refusedFieldZero = true;
+        return r;
+    }
+    // The element class of one array only (named by its first id): arrays of
+    // the same shape that report at lines of their own need classes of their own.
+    constexpr tRegisterRow ofArray(uint32_t firstId) const
+    {
+        tRegisterRow r = *this;
+        r.id = firstId;
+        r.namesArray = true;
         return r;
     }
 };

@@ -27,9 +27,12 @@ constexpr const char* kRegistrarClass = "nQVMERLR100::iMerlowRoutableRegistrar";
 constexpr const char* kJORVRegistrarClass = "nQVMERLR100::tMerlowJORVRoutableRegistrar";
 constexpr const char* kTopographyClass = "nJORVMerl::tTopography";
 constexpr const char* kEEPROMSettingsClass = "nQVMERLR100::tEEPROMSettings";
+constexpr const char* kPortSettingsClass = "nQVMERLR100::tVOR3CDIOImmedDigSettings";
+constexpr const char* kFunctionLineSettingsClass = "nQVMERLR100::tVOR3PCIe8823KOLImmedDigSettings";
 // What the broker holds while the module is loaded, in the broker's name order.
-const std::vector<std::string> kAllClasses = {kTopographyClass, kRegistrarClass, kEEPROMSettingsClass, kDriverClass,
-                                            kJORVRegistrarClass};
+const std::vector<std::string> kAllClasses = {kTopographyClass,    kRegistrarClass,           kEEPROMSettingsClass,
+                                            kDriverClass,        kJORVRegistrarClass,       kPortSettingsClass,
+                                            kFunctionLineSettingsClass};
 
 class ModuleEntry : public ::testing::Test {
 protected:
@@ -185,8 +188,9 @@ TEST_F(ModuleEntry, ABrokerThatRefusesAClassLeavesOnlyThatOneOut)
 {
     // The classes in the order they are registered: the initialisers run from
     // the last table entry down.
-    const char* const registrationOrder[] = {kTopographyClass, kDriverClass, kJORVRegistrarClass, kRegistrarClass};
-    for (unsigned nth = 1; nth <= 4; ++nth) {
+    const char* const registrationOrder[] = {kTopographyClass, kFunctionLineSettingsClass, kPortSettingsClass,
+                                             kDriverClass,     kJORVRegistrarClass,        kRegistrarClass};
+    for (unsigned nth = 1; nth <= 6; ++nth) {
         SCOPED_TRACE(nth);
         nStandIn::failNth(nStandIn::tFailKind::classRegistration, nth);
         ASSERT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);

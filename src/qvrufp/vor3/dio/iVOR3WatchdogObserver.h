@@ -1,6 +1,8 @@
 #pragma once
-// What learns of the digital watchdog: which lines it holds and drives, that
-// it expired and that the expiry was cleared.
+// What the watchdog interrupt handler tells the parts of the driver that act
+// on the lines the watchdog holds: that the watchdog expired, that the expiry
+// was cleared, and which lines it holds and drives. Expiry arrives at
+// deferred interrupt level.
 
 #include "qvtraw/tStatus2.h"
 
@@ -10,12 +12,12 @@ namespace nQVMERLP100 {
 
 class iVOR3WatchdogObserver {
 public:
-    // Called at deferred level: must not wait.
     virtual void watchdogExpired(nQVTRAW100::tStatus2& status) = 0;
     virtual void watchdogCleared(nQVTRAW100::tStatus2& status) = 0;
     virtual void setWatchdogLines(uint32_t held, uint32_t driven, nQVTRAW100::tStatus2& status) = 0;
 
 protected:
+    // Observers are not deleted through this interface.
     ~iVOR3WatchdogObserver() = default;
 };
 

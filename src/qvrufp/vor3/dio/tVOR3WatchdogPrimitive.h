@@ -4,6 +4,7 @@
 // kept under a lock of their own.
 
 #include "nQVYSK000/iWatchdogPrim.h"
+#include "nQVYSK000/tWatchdogExpirationState.h"
 #include "platformLayer/iSync.h"
 #include "qvrufp/vor3/dio/iVOR3WatchdogInterruptHandler.h"
 #include "qvrufp/vor3/dio/iWatchdogProgrammingStrategy.h"
