@@ -149,8 +149,116 @@ void hand_functionLineWrite(benchmark::State& state)
     }
 }
 
+struct tLockPair {
+    tLockPair()
+    {
+        int32_t code = 0;
+        lock = syncOpen(iSync::tParam{1, 0, 0, 0, 0}, &code);
+    }
+    ~tLockPair() { syncClose(lock, nullptr); }
+    iSync* lock;
+};
+
+void accessor_portWriteOneByte(benchmark::State& state)
+{
+    tRig rig;
+    uint32_t v = 0;
+    for (auto _ : state) rig.ports->write(v ^= 0x01, rig.status);
+}
+
+void handLocked_portWriteOneByte(benchmark::State& state)
+{
+    tRig rig;
+    tLockPair pair;
+    nQVVOR3100::iVOR3BusAccessor* bus = rig.bus(rig.doBus.get());
+    uint32_t v = 0;
+    for (auto _ : state) {
+        pair.lock->acquire(iSync::kWaitForever);
+        bus->write32(0x04, v ^= 0x01, &rig.status);
+        benchmark::DoNotOptimize(bus->flush(&rig.status));
+        pair.lock->release(0);
+    }
+}
+
+void accessor_portWriteFourBytes(benchmark::State& state)
+{
+    tRig rig;
+    uint32_t v = 0;
+    for (auto _ : state) rig.ports->write(v ^= 0x01010101, rig.status);
+}
+
+void handLocked_portWriteFourBytes(benchmark::State& state)
+{
+    tRig rig;
+    tLockPair pair;
+    nQVVOR3100::iVOR3BusAccessor* bus = rig.bus(rig.doBus.get());
+    uint32_t old = 0;
+    for (auto _ : state) {
+        pair.lock->acquire(iSync::kWaitForever);
+        const uint32_t v = old ^ 0x01010101;
+        bus->write32(0x04, (old & 0xFFFFFF00) | (v & 0x000000FF), &rig.status);
+        bus->write32(0x04, (old & 0xFFFF0000) | (v & 0x0000FFFF), &rig.status);
+        bus->write32(0x04, (old & 0xFF000000) | (v & 0x00FFFFFF), &rig.status);
+        bus->write32(0x04, v, &rig.status);
+        benchmark::DoNotOptimize(bus->flush(&rig.status));
+        old = v;
+        pair.lock->release(0);
+    }
+}
+
+void accessor_portRead(benchmark::State& state)
+{
+    tRig rig;
+    for (auto _ : state) benchmark::DoNotOptimize(rig.ports->read(rig.status));
+}
+
+void handLocked_portRead(benchmark::State& state)
+{
+    tRig rig;
+    tLockPair pair;
+    nQVVOR3100::iVOR3BusAccessor* bus = rig.bus(rig.diBus.get());
+    for (auto _ : state) {
+        pair.lock->acquire(iSync::kWaitForever);
+        benchmark::DoNotOptimize(bus->read32(0x00, &rig.status));
+        pair.lock->release(0);
+    }
+}
+
+void accessor_functionLineWrite(benchmark::State& state)
+{
+    tRig rig;
+    uint32_t v = 0;
+    for (auto _ : state) rig.functions->write(v ^= 0x00010001, rig.status);
+}
+
+void handLocked_functionLineWrite(benchmark::State& state)
+{
+    tRig rig;
+    tLockPair pair;
+    nQVVOR3100::iVOR3BusAccessor* first = rig.bus(rig.trigBus[0].get());
+    nQVVOR3100::iVOR3BusAccessor* second = rig.bus(rig.trigBus[1].get());
+    uint16_t v = 0;
+    for (auto _ : state) {
+        pair.lock->acquire(iSync::kWaitForever);
+        v ^= 0x0001;
+        first->write16(0xE0, v, &rig.status);
+        second->write16(0xE0, v, &rig.status);
+        benchmark::DoNotOptimize(first->flush(&rig.status));
+        benchmark::DoNotOptimize(second->flush(&rig.status));
+        pair.lock->release(0);
+    }
+}
+
 } // namespace
 
+BENCHMARK(accessor_portWriteOneByte);
+BENCHMARK(handLocked_portWriteOneByte);
+BENCHMARK(accessor_portWriteFourBytes);
+BENCHMARK(handLocked_portWriteFourBytes);
+BENCHMARK(accessor_portRead);
+BENCHMARK(handLocked_portRead);
+BENCHMARK(accessor_functionLineWrite);
+BENCHMARK(handLocked_functionLineWrite);
 BENCHMARK(driver_portWriteOneByte);
 BENCHMARK(hand_portWriteOneByte);
 BENCHMARK(driver_portWriteFourBytes);
