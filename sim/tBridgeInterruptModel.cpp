@@ -171,21 +171,25 @@ bool tBridgeInterruptModel::raiseCauses(std::initializer_list<uint32_t> words)
     return raiseWhilePossible();
 }
 
+bool tBridgeInterruptModel::writeStatusRecord(uint32_t byteOffset, const tStatusRecord& words)
+{
+    std::lock_guard<std::recursive_mutex> guard(board_.mutex());
+    const uint32_t entries = (ringControl_ >> kEntriesShift) & kEntriesMask;
+    const uint32_t areaBytes = ringControl_ & kStatusBytesMask;
+    if (!ringUsableLocked() || byteOffset + sizeof(words) > areaBytes) return false;
+    auto* area = static_cast<unsigned char*>(nStandIn::hostAddressOf(ringAddress() + 4 * entries + byteOffset));
+    // Little-endian 16-bit words, as the controller writes them.
+    for (unsigned i = 0; i < kStatusRecordWords; ++i) {
+        area[2 * i] = static_cast<unsigned char>(words[i] & 0xFF);
+        area[2 * i + 1] = static_cast<unsigned char>(words[i] >> 8);
+    }
+    pushPending_ = true;
+    return true;
+}
+
 bool tBridgeInterruptModel::pushStatusRecord(uint32_t byteOffset, const tStatusRecord& words)
 {
-    {
-        std::lock_guard<std::recursive_mutex> guard(board_.mutex());
-        const uint32_t entries = (ringControl_ >> kEntriesShift) & kEntriesMask;
-        const uint32_t areaBytes = ringControl_ & kStatusBytesMask;
-        if (!ringUsableLocked() || byteOffset + sizeof(words) > areaBytes) return false;
-        auto* area = static_cast<unsigned char*>(nStandIn::hostAddressOf(ringAddress() + 4 * entries + byteOffset));
-        // Little-endian 16-bit words, as the controller writes them.
-        for (unsigned i = 0; i < kStatusRecordWords; ++i) {
-            area[2 * i] = static_cast<unsigned char>(words[i] & 0xFF);
-            area[2 * i + 1] = static_cast<unsigned char>(words[i] >> 8);
-        }
-        pushPending_ = true;
-    }
+    if (!writeStatusRecord(byteOffset, words)) return false;
     return raiseWhilePossible();
 }
 

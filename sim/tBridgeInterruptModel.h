@@ -55,6 +55,10 @@ public:
     // A controller's message write of its interrupt status record at this
     // byte offset of the pushed-status area, then a push without a cause word.
     bool pushStatusRecord(uint32_t byteOffset, const tStatusRecord& words);
+    // The message write alone: the push waits for the next raise. For a
+    // controller whose record changes inside a service, on the thread that
+    // is raising. Returns whether the record fitted the area.
+    bool writeStatusRecord(uint32_t byteOffset, const tStatusRecord& words);
     // Raises what is asserted or queued, e.g. after the host unmasked.
     bool raisePending();
 

@@ -2,7 +2,8 @@
 
 namespace nSim {
 
-tBridgeModel::tBridgeModel(tSimulatedBoard& board) : interrupts_(board), bimManagement_(board)
+tBridgeModel::tBridgeModel(tSimulatedBoard& board)
+    : interrupts_(board), bimManagement_(board), configPorts_(board)
 {
     const struct {
         uint64_t offset;

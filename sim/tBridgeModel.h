@@ -1,11 +1,12 @@
 #pragma once
 // The bridge of the simulated board: the identity registers bring-up reads
-// (read-only) and its interrupt side. The controllers reach the host through
-// it: a controller's pushed status record and the interrupt that follows are
-// calls on interrupts().
+// (read-only), its interrupt side and its configuration ports. The
+// controllers reach the host through it: a controller's pushed status record
+// and the interrupt that follows are calls on interrupts().
 
 #include "tBimManagementModel.h"
 #include "tBridgeInterruptModel.h"
+#include "tConfigPortModel.h"
 #include "tSimulatedBoard.h"
 
 #include <cstdint>
@@ -35,10 +36,12 @@ public:
 
     tBridgeInterruptModel& interrupts() { return interrupts_; }
     tBimManagementModel& bimManagement() { return bimManagement_; }
+    tConfigPortModel& configPorts() { return configPorts_; }
 
 private:
     tBridgeInterruptModel interrupts_;
     tBimManagementModel bimManagement_;
+    tConfigPortModel configPorts_;
 };
 
 } // namespace nSim

@@ -20,6 +20,7 @@ void tBusInterfaceModel::onEnableWrite(uint32_t value)
 {
     enabled_ |= value & kEnableBits;
     enabled_ &= ~((value >> kDisableShift) & kEnableBits);
+    if (observer_) observer_();
 }
 
 uint32_t tBusInterfaceModel::enabledWords() const

@@ -15,6 +15,7 @@
 #include "tSimulatedBoard.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace nSim {
 
@@ -35,6 +36,8 @@ public:
     uint32_t enabledWords() const;
     // What reads of status word n (0-10) return from now on.
     void setStatusWord(unsigned word, uint16_t value);
+    // Called under the board's mutex after every write of the enable register.
+    void onWordsTurnedOnOrOff(std::function<void()> observer) { observer_ = std::move(observer); }
 
 private:
     void onEnableWrite(uint32_t value);
@@ -42,6 +45,7 @@ private:
     tSimulatedBoard& board_;
     const uint64_t base_;
     uint32_t enabled_ = 0;   // under the board's mutex
+    std::function<void()> observer_;
 };
 
 } // namespace nSim

@@ -4,12 +4,15 @@
 // block does to another (lines to the input register, an expiry to the
 // general source, a status change to the pushed record and the bridge's
 // interrupt) is a call from one member to another here or on the bridge.
+// The interrupt sources model sits over the interrupt registers of the
+// digital-input and board-services blocks.
 
 #include "tBoardServicesModel.h"
 #include "tBusInterfaceModel.h"
 #include "tDigitalInputModel.h"
 #include "tDigitalLinesModel.h"
 #include "tEndpointModel.h"
+#include "tInterruptSourcesModel.h"
 #include "tSimulatedBoard.h"
 #include "tTriggersModel.h"
 #include "tWatchdogModel.h"
@@ -35,6 +38,8 @@ public:
     tDigitalInputModel& digitalInput() { return digitalInput_; }
     tTriggersModel& triggers() { return triggers_; }
     tEndpointModel& endpoint() { return endpoint_; }
+    // The pending and enabled sources of the blocks and the pushed record.
+    tInterruptSourcesModel& interruptSources() { return interruptSources_; }
     tDigitalLinesModel& lines() { return lines_; }
     tWatchdogModel& watchdog() { return watchdog_; }
     tBridgeModel& bridge() { return bridge_; }
@@ -47,6 +52,7 @@ private:
     tDigitalInputModel digitalInput_;
     tTriggersModel triggers_;
     tEndpointModel endpoint_;
+    tInterruptSourcesModel interruptSources_;
     tDigitalLinesModel lines_;
     tWatchdogModel watchdog_;
 };

@@ -42,6 +42,7 @@ tSimulatedBoard::~tSimulatedBoard()
     node_.reset();
     writeHooks_.clear();
     readHooks_.clear();
+    ranges_.clear();
     std::free(memory_);
     std::free(writes_);
     std::free(written_);
@@ -79,6 +80,7 @@ uint32_t tSimulatedBoard::readRegister(uint64_t offset, unsigned widthBits)
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     auto hook = readHooks_.find(offset);
     if (hook != readHooks_.end()) return hook->second(*this, offset, widthBits);
+    if (const tRange* range = rangeAt(offset)) return range->read(*this, offset, widthBits);
     return loadView(memory_, offset, widthBits);
 }
 
@@ -90,6 +92,10 @@ void tSimulatedBoard::writeRegister(uint64_t offset, unsigned widthBits, uint32_
     auto hook = writeHooks_.find(offset);
     if (hook != writeHooks_.end()) {
         hook->second(*this, offset, widthBits, value);
+        return;
+    }
+    if (const tRange* range = rangeAt(offset)) {
+        range->write(*this, offset, widthBits, value);
         return;
     }
     if (separate_.count(offset) == 0) storeView(memory_, offset, widthBits, value);
@@ -138,6 +144,28 @@ void tSimulatedBoard::separateViews(uint64_t offset)
     nStandIn::tInternalScope internal;
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     separate_.insert(offset);
+}
+
+void tSimulatedBoard::onRange(uint64_t offset, uint64_t size, tWriteHook write, tReadHook read)
+{
+    nStandIn::tInternalScope internal;
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    ranges_[offset] = tRange{size, std::move(write), std::move(read)};
+}
+
+void tSimulatedBoard::removeRange(uint64_t offset)
+{
+    nStandIn::tInternalScope internal;
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    ranges_.erase(offset);
+}
+
+const tSimulatedBoard::tRange* tSimulatedBoard::rangeAt(uint64_t offset) const
+{
+    auto next = ranges_.upper_bound(offset);
+    if (next == ranges_.begin()) return nullptr;
+    --next;
+    return offset - next->first < next->second.size ? &next->second : nullptr;
 }
 
 bool tSimulatedBoard::raiseInterrupt() { return node_->busDevice().raiseInterrupt(); }

@@ -77,6 +77,12 @@ public:
     // A write-only register shares this offset with a read-only one: writes
     // leave the read view alone.
     void separateViews(uint64_t offset);
+    // Behaviour of a run of offsets (a window onto a device behind the
+    // bridge): an access that starts inside it, at an offset without hooks of
+    // its own, goes to these hooks. Runs do not overlap; a new run at the
+    // same start replaces the old one.
+    void onRange(uint64_t offset, uint64_t size, tWriteHook write, tReadHook read);
+    void removeRange(uint64_t offset);
 
     // Raises the bridge interrupt through the platform's bus device.
     bool raiseInterrupt();
@@ -99,6 +105,13 @@ private:
     std::map<uint64_t, tWriteHook> writeHooks_;
     std::map<uint64_t, tReadHook> readHooks_;
     std::set<uint64_t> separate_;
+    struct tRange {
+        uint64_t size;
+        tWriteHook write;
+        tReadHook read;
+    };
+    std::map<uint64_t, tRange> ranges_;
+    const tRange* rangeAt(uint64_t offset) const;
     uint32_t deviceFlags_ = 0;
     std::unique_ptr<nStandIn::tDeviceNode> node_;
     mutable std::recursive_mutex mutex_;

@@ -2,8 +2,6 @@
 
 #include "qvvor3/watchdogKeys.h"
 #include "tBoardServicesModel.h"
-#include "tBridgeInterruptModel.h"
-#include "tBridgeModel.h"
 #include "tControllerModel.h"
 
 #include <mutex>
@@ -81,9 +79,7 @@ void tWatchdogModel::setLinesHeld(bool held)
 void tWatchdogModel::raiseGeneralSource()
 {
     if (controller_ != 0) return;
-    tBridgeInterruptModel::tStatusRecord record{};
-    record[kGeneralStatusWord] = kWatchdogSource;
-    board_.controller(controller_).bridge().interrupts().pushStatusRecord(0, record);
+    board_.controller(controller_).interruptSources().setGeneralSource(kWatchdogSourceBit);
 }
 
 } // namespace nSim

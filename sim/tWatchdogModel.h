@@ -4,7 +4,7 @@
 // ticks a test lets elapse reach the timeout written at 0x68, it expires:
 // the lines of every controller follow their watchdog modes
 // (tDigitalLinesModel), and the first controller raises general source 0
-// (record word 10, bit 0) through the bridge. A completed clear sequence
+// (record word 10, bit 0): pushed and raised while the source is enabled. A completed clear sequence
 // ends the expiry and gives the lines back to their registers. The key words
 // and their refusals are the board-services model's.
 
@@ -18,9 +18,8 @@ class tBoardServicesModel;
 
 class tWatchdogModel {
 public:
-    // Record word 10 is the general status word; the watchdog is its bit 0.
-    static constexpr unsigned kGeneralStatusWord = 10;
-    static constexpr uint16_t kWatchdogSource = 0x1;
+    // The watchdog is source 0 of the general word (record word 10).
+    static constexpr unsigned kWatchdogSourceBit = 0;
 
     tWatchdogModel(tSimulatedBoard& board, unsigned controller, tBoardServicesModel& boardServices);
     tWatchdogModel(const tWatchdogModel&) = delete;

@@ -314,7 +314,9 @@ public:
         this->lock_ = lock;
     }
 
-    // One step of the map's reset; the map tests the status before each.
+    // One step of the map's reset. A read-back map takes every step, also
+    // once the status holds an error: a register that was still to be read
+    // then holds all ones (refresh on an error status) and stays clean.
     void resetStep([[maybe_unused]] bool readBack, nQVTRAW100::tStatus2* status)
     {
         if constexpr (kShadowed) {
@@ -325,6 +327,7 @@ public:
                     return;
                 }
             }
+            if (holdsError(status)) return;
             tSoftCopy<kRow>::resetSoftCopy(*this, status);
         }
     }
@@ -454,6 +457,7 @@ public:
 
     void resetStep(bool /*readBack*/, nQVTRAW100::tStatus2* status)
     {
+        if (holdsError(status)) return;
         if constexpr (kHasSoftCopy) tSoftCopy<kRow>::resetSoftCopy(*this, status);
     }
 

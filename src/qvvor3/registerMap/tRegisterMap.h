@@ -216,11 +216,12 @@ public:
 
     // Soft copies to their reset state, every writable register dirty; one
     // step per register in tId order, stopping at the first error. No bus
-    // access, except the read-back of a map that says so.
+    // access, except the read-back of a map that says so; such a map gives
+    // the read/write registers it did not read all ones after an error.
     void reset(nQVTRAW100::tStatus2* status)
     {
         forEachObject([&](auto& object) {
-            if (holdsError(status)) return;
+            if (holdsError(status) && !kInfo.readBackReset) return;
             object.resetStep(kInfo.readBackReset, status);
         });
     }

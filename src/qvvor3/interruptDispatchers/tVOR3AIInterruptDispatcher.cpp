@@ -1,0 +1,30 @@
+#include "qvvor3/interruptDispatchers/tVOR3AIInterruptDispatcher.h"
+
+#include "qvvor3/interruptDispatchers/unlockBlockAccessor.h"
+
+namespace nQVVOR3100 {
+
+namespace {
+constexpr tVOR3AIInterruptDispatcher::tSources::tBits kSourceOrder{8, 13, 15};
+} // namespace
+
+tVOR3AIInterruptDispatcher::tVOR3AIInterruptDispatcher(tAI* map, nQVTRAW100::tStatus2& status)
+    : tVOR3InTimerInterruptDispatcher(&map->timer(), status, 0), sources_(kSourceOrder, map), map_(map)
+{
+}
+
+tVOR3AIInterruptDispatcher::~tVOR3AIInterruptDispatcher() = default;
+
+int32_t tVOR3AIInterruptDispatcher::resolve(const uint16_t* statusWord, nQVTRAW100::tStatus2& status)
+{
+    if (status.isFatal()) return 0;
+    iVOR3BusAccessor& accessor = *map_->getBusAccessor();
+    if (!accessor.lock(status)) return 0;
+    // Qualified: the unqualified call is this very function.
+    tVOR3InTimerInterruptDispatcher::resolve(statusWord, status);
+    sources_.dispatch(*statusWord, kSourceOrder, status);
+    unlockBlockAccessor(accessor, status);
+    return 1;
+}
+
+} // namespace nQVVOR3100

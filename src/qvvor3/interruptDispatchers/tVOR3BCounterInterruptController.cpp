@@ -1,0 +1,62 @@
+#include "qvvor3/interruptDispatchers/tVOR3BCounterInterruptController.h"
+
+#include "qvtraw/statusCodes.h"
+#include "qvtraw/tReportSite.h"
+#include "qvvor3/interruptDispatchers/tInterruptSourceValues.h"
+
+namespace nQVVOR3100 {
+
+namespace {
+
+constexpr const char* kSource = "qvvor3/interruptDispatchers/tVOR3BCounterInterruptController";
+constexpr struct {
+    nQVTRAW100::tReportSite acknowledgeUnlisted{kSource, 44};
+    nQVTRAW100::tReportSite enableUnlisted{kSource, 55};
+} kSites;
+
+// The counter's Interrupt 1 (0x2C) and Interrupt 2 (0x30) registers. Source 6 is enabled with
+// bits 29 and 15; its disable clears bit 15, the bit its enable set, so that a
+// disable undoes the enable.
+//                                     source acknowledge   enable  disable
+constexpr tInterruptSourceValues kSources[] = {
+    { 1, 0x80000000, 0x80000400,  0x400},
+    { 3,   0x100000,   0x100040,   0x40},
+    { 6, 0x20000000, 0x20008000, 0x8000},
+};
+
+void writeFirst(tCounter* map, const tInterruptSourceValues&, uint32_t value, nQVTRAW100::tStatus2* status)
+{
+    map->reg<tCounter::tGi_Interrupt1_Register>().writeRegister(value, status);
+}
+
+void writeSecond(tCounter* map, const tInterruptSourceValues&, uint32_t value, nQVTRAW100::tStatus2* status)
+{
+    map->reg<tCounter::tGi_Interrupt2_Register>().writeRegister(value, status);
+}
+
+} // namespace
+
+void tVOR3BCounterInterruptController::acknowledge(nQVTRAW100::tStatus2& status)
+{
+    if (status.isFatal()) return;
+    const tInterruptSourceValues* source = tInterruptSourceValues::find(kSources, sourceBit);
+    if (source == nullptr) {
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.acknowledgeUnlisted);
+        return;
+    }
+    if (source->acknowledge != 0) writeFirst(map_, *source, source->acknowledge, &status);
+}
+
+void tVOR3BCounterInterruptController::enable(bool on, nQVTRAW100::tStatus2* status)
+{
+    if (status != nullptr && status->isFatal()) return;
+    const tInterruptSourceValues* source = tInterruptSourceValues::find(kSources, sourceBit);
+    if (source == nullptr) {
+        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.enableUnlisted);
+        return;
+    }
+    if (on) writeFirst(map_, *source, source->enable, status);
+    else writeSecond(map_, *source, source->disable, status);
+}
+
+} // namespace nQVVOR3100
