@@ -33,7 +33,8 @@ T* create(nQVTRAW100::tStatus2& status, tArgs&&... args)
 }
 } // namespace
 
-tPCIe8823DIOSubsystem::tPCIe8823DIOSubsystem(iVOR3WatchdogInterruptSource* watchdogSource, iVOR3DIOBlockSource* bus,
+tPCIe8823DIOSubsystem::tPCIe8823DIOSubsystem(nQVVOR3100::tVOR3GeneralInterruptDispatcher* generalDispatcher,
+                                             iVOR3DIOBlockSource* bus,
                                              const nQVMERLR100::tDeviceIdentity& identity,
                                              nQVTRAW100::tStatus2& status)
     : bus_(bus)
@@ -50,8 +51,8 @@ tPCIe8823DIOSubsystem::tPCIe8823DIOSubsystem(iVOR3WatchdogInterruptSource* watch
         nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.busMissing);
         return;
     }
-    // The watchdog handler attaches to this source; without it attach would go through null.
-    if (watchdogSource == nullptr) {
+    // The watchdog handler attaches to its source; without it attach would go through null.
+    if (generalDispatcher == nullptr) {
         nQVTRAW100::reportAt(status, nQVTRAW100::kMissingObject, kSites.watchdogSourceMissing);
         return;
     }
@@ -86,7 +87,7 @@ tPCIe8823DIOSubsystem::tPCIe8823DIOSubsystem(iVOR3WatchdogInterruptSource* watch
     watchdogStrategy_ = create<tPCIe8823WatchdogProgrammingStrategy>(status, &boardServices_, &digitalOutputs_,
                                                                      &triggers_, status);
     watchdogPrimitive_ = create<tVOR3WatchdogPrimitive>(status, watchdogStrategy_, status);
-    watchdogHandler_ = create<tVOR3WatchdogInterruptHandler>(status, watchdogSource, watchdogPrimitive_, &observers_,
+    watchdogHandler_ = create<tVOR3WatchdogInterruptHandler>(status, generalDispatcher, watchdogPrimitive_, &observers_,
                                                              &lineCounts_, watchdogStrategy_, status);
     if (status.isFatal()) return;
     watchdogPrimitive_->setHandler(watchdogHandler_);

@@ -9,7 +9,6 @@
 #include "qvrufp/dio/iStaticDigitalHardwareAccessor.h"
 #include "qvrufp/dio/tStaticDigitalPrimitiveDelegator.h"
 #include "qvrufp/vor3/dio/iVOR3DIOBlockSource.h"
-#include "qvrufp/vor3/dio/iVOR3WatchdogInterruptSource.h"
 #include "qvrufp/vor3/dio/iWatchdogProgrammingStrategy.h"
 #include "qvrufp/vor3/dio/tPCIe8823WatchdogProgrammingStrategy.h"
 #include "qvrufp/vor3/dio/tVOR3WatchdogInterruptHandler.h"
@@ -34,9 +33,9 @@ class tPCIe8823DIOSubsystem final : public iMerlowDIOSubsystem {
 public:
     static constexpr uint32_t kGroupLines = 32;
 
-    // watchdogSource: source 0 of the first controller's general interrupt
-    // dispatcher. A bus without controllers builds nothing and reports nothing.
-    tPCIe8823DIOSubsystem(iVOR3WatchdogInterruptSource* watchdogSource, iVOR3DIOBlockSource* bus,
+    // generalDispatcher: the first controller's, whose source 0 is the
+    // watchdog. A bus without controllers builds nothing and reports nothing.
+    tPCIe8823DIOSubsystem(nQVVOR3100::tVOR3GeneralInterruptDispatcher* generalDispatcher, iVOR3DIOBlockSource* bus,
                           const nQVMERLR100::tDeviceIdentity& identity, nQVTRAW100::tStatus2& status);
     ~tPCIe8823DIOSubsystem() override;
     tPCIe8823DIOSubsystem(const tPCIe8823DIOSubsystem&) = delete;

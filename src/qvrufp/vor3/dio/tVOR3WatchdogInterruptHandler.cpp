@@ -12,29 +12,31 @@ constexpr struct {
     nQVTRAW100::tReportSite missingVector{kSource, 64};
     nQVTRAW100::tReportSite missingSource{kSource, 71};
 } kSites;
+constexpr uint32_t kWatchdogSourceBit = 0;
 } // namespace
 
-tVOR3WatchdogInterruptHandler::tVOR3WatchdogInterruptHandler(iVOR3WatchdogInterruptSource* source,
+tVOR3WatchdogInterruptHandler::tVOR3WatchdogInterruptHandler(nQVVOR3100::tVOR3GeneralInterruptDispatcher* dispatcher,
                                                              tVOR3WatchdogPrimitive* primitive,
                                                              const tWatchdogObserverList* observers,
                                                              const std::vector<uint32_t>* lineCounts,
                                                              iWatchdogProgrammingStrategy* strategy,
                                                              nQVTRAW100::tStatus2& status)
-    : source_(source), primitive_(primitive), observers_(observers), lineCounts_(lineCounts), strategy_(strategy)
+    : dispatcher_(dispatcher), primitive_(primitive), observers_(observers), lineCounts_(lineCounts), strategy_(strategy)
 {
     if (status.isFatal()) return;
     if (observers == nullptr || lineCounts == nullptr) {
         nQVTRAW100::reportAt(status, nQVTRAW100::kOutOfMemory, kSites.missingVector);
         return;
     }
-    // Without a source, attach would go through null.
-    if (source == nullptr) nQVTRAW100::reportAt(status, nQVTRAW100::kMissingObject, kSites.missingSource);
+    // Without the watchdog's source, attach would go through null.
+    if (dispatcher != nullptr) source_ = dispatcher->source(kWatchdogSourceBit);
+    if (source_ == nullptr) nQVTRAW100::reportAt(status, nQVTRAW100::kMissingObject, kSites.missingSource);
 }
 
 tVOR3WatchdogInterruptHandler::~tVOR3WatchdogInterruptHandler()
 {
     if (attached_ != 0) {
-        source_->enable(false, nullptr);
+        source_->getController()->enable(false, nullptr);
         source_->setPrimaryHandler(nullptr);
         source_->setSecondaryHandler(nullptr);
     }
@@ -59,14 +61,14 @@ void tVOR3WatchdogInterruptHandler::detach(nQVTRAW100::tStatus2& status)
 void tVOR3WatchdogInterruptHandler::enableInterrupt(nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal() || source_ == nullptr) return;
-    source_->acknowledge(status);
-    source_->enable(true, &status);
+    source_->getController()->acknowledge(status);
+    source_->getController()->enable(true, &status);
 }
 
 void tVOR3WatchdogInterruptHandler::disableInterrupt(nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal() || source_ == nullptr) return;
-    source_->enable(false, &status);
+    source_->getController()->enable(false, &status);
 }
 
 void tVOR3WatchdogInterruptHandler::setWatchdogLines(const nQVYSK000::tWatchdogExpirationState* records,

@@ -7,10 +7,10 @@
 
 #include "nQVYSK000/iWatchdogInterruptHandler.h"
 #include "qvrufp/vor3/dio/iVOR3WatchdogInterruptHandler.h"
-#include "qvrufp/vor3/dio/iVOR3WatchdogInterruptSource.h"
 #include "qvrufp/vor3/dio/iWatchdogProgrammingStrategy.h"
 #include "qvvor3/iPrimaryInterruptHandler.h"
 #include "qvvor3/iSecondaryInterruptHandler.h"
+#include "qvvor3/interruptDispatchers/tVOR3GeneralInterruptDispatcher.h"
 
 #include <atomic>
 #include <cstdint>
@@ -26,10 +26,14 @@ class tVOR3WatchdogInterruptHandler : public nQVYSK000::iWatchdogInterruptHandle
                                       public iVOR3WatchdogInterruptHandler {
 public:
     // The vectors belong to the DIO subsystem, which outlives the handler.
-    tVOR3WatchdogInterruptHandler(iVOR3WatchdogInterruptSource* source, tVOR3WatchdogPrimitive* primitive,
+    // The dispatcher is the first controller's general interrupt dispatcher;
+    // its source 0 is the watchdog.
+    tVOR3WatchdogInterruptHandler(nQVVOR3100::tVOR3GeneralInterruptDispatcher* dispatcher,
+                                  tVOR3WatchdogPrimitive* primitive,
                                   const tWatchdogObserverList* observers, const std::vector<uint32_t>* lineCounts,
                                   iWatchdogProgrammingStrategy* strategy, nQVTRAW100::tStatus2& status);
-    // When attached: disables the source, then takes the handler out.
+    // When attached: disables the source, then takes the handler out (which
+    // returns only once no dispatch can still call it).
     ~tVOR3WatchdogInterruptHandler() override;
     tVOR3WatchdogInterruptHandler(const tVOR3WatchdogInterruptHandler&) = delete;
     tVOR3WatchdogInterruptHandler& operator=(const tVOR3WatchdogInterruptHandler&) = delete;
@@ -51,7 +55,8 @@ public:
     void setAuxiliaryObservers(const tWatchdogObserverList& observers, nQVTRAW100::tStatus2& status);
 
 private:
-    iVOR3WatchdogInterruptSource* source_;
+    nQVVOR3100::tVOR3GeneralInterruptDispatcher* dispatcher_;
+    nQVVOR3100::tVOR3GeneralInterruptDispatcher::tData* source_ = nullptr;
     tVOR3WatchdogPrimitive* primitive_;
     const tWatchdogObserverList* observers_;
     const std::vector<uint32_t>* lineCounts_;

@@ -6,6 +6,12 @@
 
 #include "qvrufp/vor3/dio/tPCIe8823DIOSubsystem.h"
 
+#include "qvvor3/interruptDispatchers/tVOR3GeneralInterruptDispatcher.h"
+#include "qvvor3/tHollinInterruptProxy.h"
+#include "qvvor3/tStatusPushingInterruptResolver.h"
+#include "qvvor3/tVOR3InterruptManager.h"
+#include "qvvor3/tVorEndpointRegMap.h"
+
 #include "nQVRSK/registerWindow.h"
 #include "platform/tStandInFixture.h"
 #include "support/simulatedBlockAccessor.h"
@@ -69,34 +75,37 @@ private:
     uint8_t chips_;
 };
 
-// Source 0 of the general dispatcher: dispatch() serves it as the
-// dispatcher does (primary, secondary, acknowledge).
-class tWatchdogSource final : public iVOR3WatchdogInterruptSource {
-public:
-    void setPrimaryHandler(nQVVOR3100::iPrimaryInterruptHandler* h) override { primary = h; }
-    void setSecondaryHandler(nQVVOR3100::iSecondaryInterruptHandler* h) override { secondary = h; }
-    void acknowledge(tStatus2&) override { ++acknowledges; }
-    void enable(bool on, tStatus2*) override { enabled = on; }
-    void dispatch()
-    {
-        nQVVOR3100::iPrimaryInterruptHandler* p = primary;
-        nQVVOR3100::iSecondaryInterruptHandler* s = secondary;
-        if (p != nullptr) p->handlePrimaryInterrupt();
-        if (s != nullptr) s->handleSecondaryInterrupt();
-        ++acknowledges;
-    }
-    std::atomic<nQVVOR3100::iPrimaryInterruptHandler*> primary{nullptr};
-    std::atomic<nQVVOR3100::iSecondaryInterruptHandler*> secondary{nullptr};
-    int acknowledges = 0;
-    bool enabled = false;
-};
-
+// The interrupt road as the board driver builds it: the proxy on the
+// platform and the interrupt manager, per controller a status-push resolver
+// with the general dispatcher for word 10, the controller's slot at
+// 24 x controller, word 10 turned on.
 class WatchdogOnTheBoard : public tStandInFixture {
 protected:
+    void SetUp() override
+    {
+        tStandInFixture::SetUp();
+        blocks = std::make_unique<tSimulatedBlocks>(board, 2, status);
+        manager.reset(new nQVVOR3100::tVOR3InterruptManager(&bridge, &dma, 8, 3, false, 16, &status));
+        proxy = std::make_unique<nQVVOR3100::tHollinInterruptProxy>(manager.get(), 1, &board.deviceNode().busDevice(),
+                                                                    &bridge, 0, status);
+        for (unsigned c = 0; c < 2; ++c) {
+            endpointBus[c] = nTestSupport::simulatedBlockAccessor(board, c, 0, 0x2838, 0x2200, status);
+            endpoint[c] = std::make_unique<nQVVOR3100::tVorEndpointRegMap>(endpointBus[c].get(), &status);
+            resolver[c] = std::make_unique<nQVVOR3100::tStatusPushingInterruptResolver>(endpoint[c].get(), status);
+            general[c] = std::make_unique<nQVVOR3100::tVOR3GeneralInterruptDispatcher>(blocks->brd[c].get(), status);
+            resolver[c]->setDispatcher(general[c].get(), 10, status);
+            proxy->addStatusPushResolver(resolver[c].get(), c * 24, 22, status);
+            auto& base = endpoint[c]->reg<nQVVOR3100::tVorEndpointRegMap::tMSI_BaseAddressReg>();
+            base.setMSI_BaseAddress(c * 24, &status);
+            base.flush(&status, false);
+            endpointBus[c]->write32(0x78, 0x400, &status);   // word 10 on
+        }
+        proxy->attach(status);
+        ASSERT_FALSE(status.isFatal());
+    }
     void build()
     {
-        blocks = std::make_unique<tSimulatedBlocks>(board, 2, status);
-        subsystem = std::make_unique<tPCIe8823DIOSubsystem>(&source, blocks.get(), identity, status);
+        subsystem = std::make_unique<tPCIe8823DIOSubsystem>(general[0].get(), blocks.get(), identity, status);
         ASSERT_FALSE(status.isFatal());
         for (auto* d : subsystem->getDelegators()) d->configure(nullptr, 0, status);
     }
@@ -104,28 +113,41 @@ protected:
     {
         nStandIn::stopTraceCapture();
         subsystem.reset();
+        tStatus2 local;
+        for (unsigned c = 0; c < 2; ++c) endpointBus[c]->write32(0x78, 0x7FF0000, &local);
+        proxy->detach(local);
+        for (unsigned c = 0; c < 2; ++c) proxy->removeStatusPushResolver(resolver[c].get(), local);
+        for (unsigned c = 0; c < 2; ++c) {
+            general[c].reset();
+            resolver[c].reset();
+        }
+        proxy.reset();
+        manager.reset();
         tStandInFixture::TearDown();
     }
-    // Serves the interrupt the board raised, as the interrupt road does.
-    void expire()
-    {
-        ASSERT_TRUE(board.controller(0).watchdog().elapse(1000));
-        source.dispatch();
-    }
+    // The board's watchdog runs out; its interrupt takes the road.
+    void expire() { ASSERT_TRUE(board.controller(0).watchdog().elapse(1000)); }
+    unsigned watchdogServices() { return general[0]->source(0)->secondaryCount(); }
 
     nSim::tSimulatedBoard board;
+    nQVMERLR100::nQVMIRL000::tHollinBridgeRegisters bridge{reinterpret_cast<uint64_t>(board.window()), 0x10000};
+    nQVMERLR100::nQVMIRL000::tDMAConfiguration dma{2, nullptr};
     tStatus2 status;
     nQVMERLR100::tDeviceIdentity identity;
-    tWatchdogSource source;
     std::unique_ptr<tSimulatedBlocks> blocks;
+    std::unique_ptr<nQVVOR3100::tVOR3InterruptManager> manager;
+    std::unique_ptr<nQVVOR3100::tHollinInterruptProxy> proxy;
+    std::unique_ptr<nQVVOR3100::tHollinVOR3BusAccessor> endpointBus[2];
+    std::unique_ptr<nQVVOR3100::tVorEndpointRegMap> endpoint[2];
+    std::unique_ptr<nQVVOR3100::tStatusPushingInterruptResolver> resolver[2];
+    std::unique_ptr<nQVVOR3100::tVOR3GeneralInterruptDispatcher> general[2];
     std::unique_ptr<tPCIe8823DIOSubsystem> subsystem;
 };
 
 TEST_F(WatchdogOnTheBoard, ConstructionSelectsStaticOutputsThenResetsTheWatchdog)
 {
-    blocks = std::make_unique<tSimulatedBlocks>(board, 2, status);
     nStandIn::startTraceCapture();
-    subsystem = std::make_unique<tPCIe8823DIOSubsystem>(&source, blocks.get(), identity, status);
+    subsystem = std::make_unique<tPCIe8823DIOSubsystem>(general[0].get(), blocks.get(), identity, status);
     const tTrace trace = nStandIn::stopTraceCapture();
     ASSERT_FALSE(status.isFatal());
 
@@ -163,17 +185,20 @@ TEST_F(WatchdogOnTheBoard, ConstructionSelectsStaticOutputsThenResetsTheWatchdog
 TEST_F(WatchdogOnTheBoard, ABusWithoutControllersBuildsNothingAndOneControllerIsRefused)
 {
     tSimulatedBlocks none(board, 0, status);
-    tPCIe8823DIOSubsystem empty(&source, &none, identity, status);
+    tPCIe8823DIOSubsystem empty(general[0].get(), &none, identity, status);
     EXPECT_FALSE(status.isFatal());
     EXPECT_TRUE(empty.getDelegators().empty());
     EXPECT_EQ(empty.getWatchdogPrimitive(), nullptr);
 
     tSimulatedBlocks one(board, 1, status);
-    tPCIe8823DIOSubsystem half(&source, &one, identity, status);
+    tPCIe8823DIOSubsystem half(general[0].get(), &one, identity, status);
     EXPECT_TRUE(nTestSupport::reportedAt(status, -50150, "qvrufp/vor3/dio/tPCIe8823DIOSubsystem", 56));
     status.clear();
-    tPCIe8823DIOSubsystem noBus(&source, nullptr, identity, status);
+    tPCIe8823DIOSubsystem noBus(general[0].get(), nullptr, identity, status);
     EXPECT_TRUE(nTestSupport::reportedAt(status, -50150, "qvrufp/vor3/dio/tPCIe8823DIOSubsystem", 56));
+    status.clear();
+    tPCIe8823DIOSubsystem noDispatcher(nullptr, blocks.get(), identity, status);
+    EXPECT_EQ(status.code, -50004);
 }
 
 TEST_F(WatchdogOnTheBoard, ExpiryDrivesSafeStatesRefusesHeldLinesAndTheClearBarsOrReleasesThem)
@@ -211,6 +236,7 @@ TEST_F(WatchdogOnTheBoard, ExpiryDrivesSafeStatesRefusesHeldLinesAndTheClearBars
     EXPECT_EQ(lines0.portLines() & 0xFF, 0x0Fu);
 
     expire();
+    EXPECT_EQ(watchdogServices(), 1u);
     EXPECT_TRUE(primitive->isExpired(status));
     EXPECT_EQ(lines0.portLines() & 0xFF, 0x3Au);   // lines 0-3 safe 1010, 4-5 forced 11, 6-7 as written
     EXPECT_EQ(lines0.drivenPortLines() & 0xFF, 0xCFu);
@@ -252,12 +278,25 @@ TEST_F(WatchdogOnTheBoard, TheHandlersOwnRules)
 {
     build();
     auto* handler = subsystem->getWatchdogInterruptHandler();
+    auto* primitive = subsystem->getWatchdogPrimitive();
+    primitive->setTimeout(5, status);
     handler->attach(status);
     handler->attach(status);
-    EXPECT_EQ(source.primary.load(), handler);
+    handler->enableInterrupt(status);
+    primitive->arm(false, status);
+    expire();
+    EXPECT_EQ(watchdogServices(), 1u);
+    EXPECT_TRUE(handler->isExpired(status));
+    handler->clearExpiration(status);
+    EXPECT_FALSE(handler->isExpired(status));
+    // Detached, an expiry reaches no handler; detaching twice does nothing.
     handler->detach(status);
-    EXPECT_EQ(source.primary.load(), nullptr);
     handler->detach(status);
+    primitive->arm(false, status);
+    expire();
+    EXPECT_EQ(watchdogServices(), 1u);
+    EXPECT_FALSE(handler->isExpired(status));
+    handler->attach(status);
 
     // Not expired: nothing written, nobody told.
     nStandIn::startTraceCapture();
@@ -265,7 +304,6 @@ TEST_F(WatchdogOnTheBoard, TheHandlersOwnRules)
     EXPECT_TRUE(nStandIn::stopTraceCapture().empty());
 
     // setEnableValue while stopped writes nothing; start uses the value.
-    auto* primitive = subsystem->getWatchdogPrimitive();
     nStandIn::startTraceCapture();
     primitive->setEnableValue(3, status);
     EXPECT_TRUE(nStandIn::stopTraceCapture().empty());
@@ -280,7 +318,8 @@ TEST_F(WatchdogOnTheBoard, TheHandlersOwnRules)
     const unsigned clears = board.controller(1).boardServices().watchdog().clears;
     subsystem.reset();
     EXPECT_EQ(board.controller(1).boardServices().watchdog().clears, clears + 1);
-    EXPECT_FALSE(source.enabled);
+    // The handler disabled its source and left the dispatcher.
+    EXPECT_EQ(board.controller(0).interruptSources().enabled(10) & 0x1, 0);
 }
 
 TEST_F(WatchdogOnTheBoard, ThePrimitiveWithoutAHandlerRefusesIsExpired)
@@ -324,10 +363,8 @@ TEST_F(WatchdogOnTheBoard, WritesRaceAnExpiryWithoutADataRace)
             }
         }
     });
-    std::thread interrupt([&] {
-        board.controller(0).watchdog().elapse(10);
-        source.dispatch();
-    });
+    handler->enableInterrupt(status);
+    std::thread interrupt([&] { board.controller(0).watchdog().elapse(10); });
     interrupt.join();
     while (refused.load() == 0) std::this_thread::yield();
     stop = true;
