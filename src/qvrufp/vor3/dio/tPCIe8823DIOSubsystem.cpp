@@ -37,8 +37,25 @@ tPCIe8823DIOSubsystem::tPCIe8823DIOSubsystem(nQVVOR3100::tVOR3GeneralInterruptDi
                                              iVOR3DIOBlockSource* bus,
                                              const nQVMERLR100::tDeviceIdentity& identity,
                                              nQVTRAW100::tStatus2& status)
-    : bus_(bus)
 {
+    build(generalDispatcher, bus, identity, status);
+}
+
+tPCIe8823DIOSubsystem::tPCIe8823DIOSubsystem(nQVVOR3100::tVOR3GeneralInterruptDispatcher* generalDispatcher,
+                                             nQVVOR3100::tHollinVOR3Bus* bus,
+                                             const nQVMERLR100::tDeviceIdentity& identity,
+                                             nQVTRAW100::tStatus2& status)
+{
+    if (status.isFatal()) return;
+    if (bus != nullptr) busBlocks_ = std::make_unique<tHollinVOR3BusDIOBlocks>(bus);
+    build(generalDispatcher, busBlocks_.get(), identity, status);
+}
+
+void tPCIe8823DIOSubsystem::build(nQVVOR3100::tVOR3GeneralInterruptDispatcher* generalDispatcher,
+                                  iVOR3DIOBlockSource* bus, const nQVMERLR100::tDeviceIdentity& identity,
+                                  nQVTRAW100::tStatus2& status)
+{
+    bus_ = bus;
     if (status.isFatal()) return;
     if (bus == nullptr) {
         nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.busMissing);

@@ -9,6 +9,7 @@
 #include "qvrufp/dio/iStaticDigitalHardwareAccessor.h"
 #include "qvrufp/dio/tStaticDigitalPrimitiveDelegator.h"
 #include "qvrufp/vor3/dio/iVOR3DIOBlockSource.h"
+#include "qvrufp/vor3/dio/tHollinVOR3BusDIOBlocks.h"
 #include "qvrufp/vor3/dio/iWatchdogProgrammingStrategy.h"
 #include "qvrufp/vor3/dio/tPCIe8823WatchdogProgrammingStrategy.h"
 #include "qvrufp/vor3/dio/tVOR3WatchdogInterruptHandler.h"
@@ -16,6 +17,7 @@
 #include "qvrufr/vor3/tDeviceIdentity.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace nQVMERLP100 {
@@ -37,6 +39,10 @@ public:
     // watchdog. A bus without controllers builds nothing and reports nothing.
     tPCIe8823DIOSubsystem(nQVVOR3100::tVOR3GeneralInterruptDispatcher* generalDispatcher, iVOR3DIOBlockSource* bus,
                           const nQVMERLR100::tDeviceIdentity& identity, nQVTRAW100::tStatus2& status);
+    // Over the bus object's blocks; the bus is not owned.
+    tPCIe8823DIOSubsystem(nQVVOR3100::tVOR3GeneralInterruptDispatcher* generalDispatcher,
+                          nQVVOR3100::tHollinVOR3Bus* bus, const nQVMERLR100::tDeviceIdentity& identity,
+                          nQVTRAW100::tStatus2& status);
     ~tPCIe8823DIOSubsystem() override;
     tPCIe8823DIOSubsystem(const tPCIe8823DIOSubsystem&) = delete;
     tPCIe8823DIOSubsystem& operator=(const tPCIe8823DIOSubsystem&) = delete;
@@ -47,6 +53,10 @@ public:
     void setExtraWatchdogObservers(const tWatchdogObserverList& observers, nQVTRAW100::tStatus2& status) override;
 
 private:
+    void build(nQVVOR3100::tVOR3GeneralInterruptDispatcher* generalDispatcher, iVOR3DIOBlockSource* bus,
+               const nQVMERLR100::tDeviceIdentity& identity, nQVTRAW100::tStatus2& status);
+
+    std::unique_ptr<tHollinVOR3BusDIOBlocks> busBlocks_;
     iStaticDigitalHardwareAccessor* accessor0_ = nullptr;
     iStaticDigitalHardwareAccessor* accessor1_ = nullptr;
     iStaticDigitalHardwareAccessor* accessor2_ = nullptr;

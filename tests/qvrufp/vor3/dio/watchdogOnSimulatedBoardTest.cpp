@@ -8,6 +8,8 @@
 
 #include "qvvor3/interruptDispatchers/tVOR3GeneralInterruptDispatcher.h"
 #include "qvvor3/tHollinInterruptProxy.h"
+#include "qvvor3/tHollinVOR3Bus.h"
+#include "qvrufr/vor3/kivChipDescriptors.h"
 #include "qvvor3/tStatusPushingInterruptResolver.h"
 #include "qvvor3/tVOR3InterruptManager.h"
 #include "qvvor3/tVorEndpointRegMap.h"
@@ -194,7 +196,7 @@ TEST_F(WatchdogOnTheBoard, ABusWithoutControllersBuildsNothingAndOneControllerIs
     tPCIe8823DIOSubsystem half(general[0].get(), &one, identity, status);
     EXPECT_TRUE(nTestSupport::reportedAt(status, -50150, "qvrufp/vor3/dio/tPCIe8823DIOSubsystem", 56));
     status.clear();
-    tPCIe8823DIOSubsystem noBus(general[0].get(), nullptr, identity, status);
+    tPCIe8823DIOSubsystem noBus(general[0].get(), static_cast<nQVVOR3100::tHollinVOR3Bus*>(nullptr), identity, status);
     EXPECT_TRUE(nTestSupport::reportedAt(status, -50150, "qvrufp/vor3/dio/tPCIe8823DIOSubsystem", 56));
     status.clear();
     tPCIe8823DIOSubsystem noDispatcher(nullptr, blocks.get(), identity, status);
@@ -272,6 +274,35 @@ TEST_F(WatchdogOnTheBoard, ExpiryDrivesSafeStatesRefusesHeldLinesAndTheClearBars
     EXPECT_TRUE(group0->write(0x00000030, 0, status));
     EXPECT_EQ(lines0.portLines() & 0x30, 0u);
     EXPECT_FALSE(status.isFatal());
+}
+
+// Over the bus object itself: its blocks of both controllers serve the groups.
+TEST(DIOSubsystemOverTheBus, BuildsTheThreeGroupsOverTheBusBlocks)
+{
+    nStandIn::resetAll();
+    nSim::tSimulatedBoard board;
+    tStatus2 status;
+    nQVVOR3100::tHollinVOR3Bus::tChipDescriptors chips;
+    for (unsigned c = 0; c < nQVMERLR100::kKivChipCount; ++c) chips.append(nQVMERLR100::kKivChipDescriptors[c], status);
+    nQVVNT100::tGUID guid{0x88230000C4C40001ull, 1};
+    {
+        std::unique_ptr<nQVVOR3100::tHollinVOR3Bus> bus(new (nQVMIRLS100::kAllocDefault)
+                                                            nQVVOR3100::tHollinVOR3Bus(0, &board.deviceNode(), &chips, guid, status));
+        ASSERT_FALSE(status.isFatal());
+        nQVVOR3100::tVOR3GeneralInterruptDispatcher general(bus->getBrdServices(0, status), status);
+        nQVMERLR100::tDeviceIdentity identity;
+        {
+            tPCIe8823DIOSubsystem subsystem(&general, bus.get(), identity, status);
+            ASSERT_FALSE(status.isFatal());
+            ASSERT_EQ(subsystem.getDelegators().size(), 3u);
+            auto* group2 = subsystem.getDelegators()[2];
+            group2->setDirection(0x0000FF00, 1, status);
+            EXPECT_TRUE(group2->write(0x0000FF00, 0x00003C00, status));
+            EXPECT_EQ(board.controller(1).lines().portLines(), 0x00003C00u);
+            EXPECT_EQ(board.controller(0).lines().portLines(), 0u);
+        }
+    }
+    nStandIn::resetAll();
 }
 
 TEST_F(WatchdogOnTheBoard, TheHandlersOwnRules)
