@@ -29,7 +29,7 @@ bool tVOR3BCounterInterruptDispatcher::counterConfirmsSource6(nQVTRAW100::tStatu
 
 int32_t tVOR3BCounterInterruptDispatcher::resolve(const uint16_t* statusWord, nQVTRAW100::tStatus2& status)
 {
-    return dispatchUnderBlockLock(*map_->getBusAccessor(), status, [&] {
+    return dispatchUnderBlockLock(map_, status, [&] {
         const uint32_t lowByte = *statusWord & 0xFFU;
         for (uint8_t bit : kSourceOrder) {
             if ((lowByte & (1U << bit)) == 0) continue;

@@ -33,7 +33,7 @@ public:
     // 1 when the dispatch ran; 0 when the status held an error or the lock was refused.
     int32_t resolve(const uint16_t* statusWord, nQVTRAW100::tStatus2& status) override
     {
-        return dispatchUnderBlockLock(*map_->getBusAccessor(), status,
+        return dispatchUnderBlockLock(map_, status,
                                       [&] { sources_.dispatch(*statusWord, examinationOrder_, status); });
     }
 

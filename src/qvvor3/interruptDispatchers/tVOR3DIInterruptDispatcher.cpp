@@ -17,7 +17,7 @@ tVOR3DIInterruptDispatcher::~tVOR3DIInterruptDispatcher() = default;
 
 int32_t tVOR3DIInterruptDispatcher::resolve(const uint16_t* statusWord, nQVTRAW100::tStatus2& status)
 {
-    return dispatchUnderBlockLock(*map_->getBusAccessor(), status, [&] {
+    return dispatchUnderBlockLock(map_, status, [&] {
         // Qualified: the unqualified call is this very function.
         tVOR3InTimerInterruptDispatcher::resolve(statusWord, status);
         sources_.dispatch(*statusWord, kSourceOrder, status);

@@ -18,13 +18,14 @@ inline void unlockBlockAccessor(iVOR3BusAccessor& accessor, nQVTRAW100::tStatus2
     status.assign(local);
 }
 
-// The frame of a block dispatcher's resolve: body runs under the accessor's
-// spin lock. 1 when it ran; 0 when the status held an error or the lock was
-// refused.
-template <class tBody>
-inline int32_t dispatchUnderBlockLock(iVOR3BusAccessor& accessor, nQVTRAW100::tStatus2& status, tBody&& body)
+// The frame of a block dispatcher's resolve: body runs under the spin lock of
+// the block map's accessor. 1 when it ran; 0 when the status held an error or
+// the lock was refused.
+template <class tMap, class tBody>
+inline int32_t dispatchUnderBlockLock(tMap* map, nQVTRAW100::tStatus2& status, tBody&& body)
 {
     if (status.isFatal()) return 0;
+    iVOR3BusAccessor& accessor = *map->getBusAccessor();
     if (!accessor.lock(status)) return 0;
     body();
     unlockBlockAccessor(accessor, status);
