@@ -93,9 +93,9 @@ TEST_P(StatusPushOnSimulatedBoard, AnEnabledGroupCopiesTheBoardsRegistersIntoThe
     EXPECT_EQ(status.code, 0);
     EXPECT_EQ(controller().endpoint().startedGroups(), 0u);
     EXPECT_FALSE(controller().endpoint().statusPushOn());
-    setRegister(0x540, 0x3);
-    controller().endpoint().pushStatus();   // stopped: the table keeps the last copy
-    EXPECT_EQ(snapshot(), (std::vector<uint32_t>{2, 0, 0x0F0F0F0F, 0x2345, 0x1, 2}));
+    controller().endpoint().pushStatus();   // stopped: nothing more is copied
+    std::lock_guard<std::recursive_mutex> guard(board.mutex());
+    EXPECT_EQ(controller().endpoint().statusPushEngine().copies(6), 2u);
 }
 
 TEST_P(StatusPushOnSimulatedBoard, ATornCopyIsRefusedUntilAWholeOneArrives)
