@@ -23,6 +23,7 @@
 #include "qvvor3/tHollinVOR3Bus.h"
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "nQVPLM100/iResourceManager.h"
+#include "nQVTSK210/routingStandIn.h"
 #include "nQVQEN100/tImmedDigResource.h"
 #include "nQVDLK100/iImmedDigPrim.h"
 #include "standIn/heldCounts.h"
@@ -226,6 +227,13 @@ int runDriver(nSim::tSimulatedBoard& board)
                 while (nStandIn::registeredResource(deviceGUID, name, count) != nullptr) ++count;
                 std::printf("  %-26s x%u\n", name, count);
             }
+            if (const nQVTSK210::tRoutingDeviceNode* node = nStandIn::registeredDeviceNode(deviceGUID)) {
+                const nStandIn::tDeviceNodeState state = nStandIn::deviceNodeState(node);
+                std::printf("routes: board attached to the routing library, topography %s, %zu routables\n",
+                            state.topographyClassName.c_str(), state.attachments.size());
+            } else {
+                std::printf("routes: the board is not attached to the routing library\n");
+            }
             std::printf("immediate digital access:\n");
             for (uint32_t group = 0; group < 3; ++group) useGroup(deviceGUID, group, board);
             nQVTRAW100::tStatus2 selfTest;
@@ -237,8 +245,10 @@ int runDriver(nSim::tSimulatedBoard& board)
     const std::size_t filed = nStandIn::registeredResourceCount();
     nQVTRAW100::tStatus2 deleteStatus;
     nQVPLM100::destroyDriver(hosted, deleteStatus);
-    std::printf("driver unregistered, stopped and deleted (status %d); resources filed: %zu before, %zu after\n",
-                deleteStatus.code, filed, nStandIn::registeredResourceCount());
+    std::printf("driver unregistered, stopped and deleted (status %d); resources filed: %zu before, %zu after; "
+                "routing: %s\n",
+                deleteStatus.code, filed, nStandIn::registeredResourceCount(),
+                nStandIn::registeredDeviceNode(deviceGUID) == nullptr ? "board detached" : "board still attached");
     return result;
 }
 

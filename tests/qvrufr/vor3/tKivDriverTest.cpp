@@ -16,6 +16,7 @@
 #include "qvrufr/vor3/tTriggersRoutable.h"
 #include "qvvor3/tHollinInterruptProxy.h"
 #include "qvvor3/tHollinVOR3Bus.h"
+#include "nQVTSK210/routingStandIn.h"
 #include "standIn/callLog.h"
 #include "standIn/heldCounts.h"
 #include "support/tEEPROMImageBuilder.h"
@@ -146,6 +147,11 @@ TEST_F(KivDriverBringUp, StartFilesEveryResourceAndTheDestructorTakesEverythingB
             EXPECT_EQ(di1->address() - base, 0x4F000u);
             EXPECT_EQ(tr0->address() - base, 0x36000u);
 
+            // Attached to the routing library with both controllers' routables.
+            const nQVTSK210::tRoutingDeviceNode* node = nStandIn::registeredDeviceNode(unit.guid);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(nStandIn::deviceNodeState(node).attachments.size(), 4u);
+
             // User-mode access enabled on both controllers.
             EXPECT_EQ(unit.board.writeView(tSimulatedBoard::controllerBase(0) + 0x38, 16), 0x140u);
             EXPECT_EQ(unit.board.writeView(tSimulatedBoard::controllerBase(1) + 0x38, 16), 0x140u);
@@ -155,6 +161,7 @@ TEST_F(KivDriverBringUp, StartFilesEveryResourceAndTheDestructorTakesEverythingB
         }
         EXPECT_EQ(nStandIn::registeredResourceCount(), filed);
         EXPECT_EQ(nStandIn::heldCounts(), held);
+        EXPECT_EQ(nStandIn::liveDeviceNodes(), 0);
     }
 }
 
