@@ -25,6 +25,8 @@
 #include "nQVPLM100/iResourceManager.h"
 #include "nQVTSK210/routingStandIn.h"
 #include "nQVQEN100/tImmedDigResource.h"
+#include "nQVYSK000/iProgPowerupPrim.h"
+#include "nQVYSK000/iTristateLogicLevelPrimitive.h"
 #include "nQVDLK100/iImmedDigPrim.h"
 #include "standIn/heldCounts.h"
 #include "support/tEEPROMImageBuilder.h"
@@ -194,6 +196,47 @@ void useGroup(const nQVVNT100::tGUID& guid, uint32_t group, nSim::tSimulatedBoar
     std::printf("  group %u: all inputs, read 0x%08X (status %d)\n", group, value, status.code);
 }
 
+// A tristate level and a power-up state written through the pools the
+// driver filed, then read back.
+void useStoredSettings(const nQVVNT100::tGUID& guid)
+{
+    using tDriver = nQVMERLR100::tKivDriver;
+    nQVTRAW100::tStatus2 status;
+    auto* tristatePool = nQVVNT100::identityCast<tDriver::tTristatePool>(
+        nStandIn::registeredResource(guid, "TristateLogicLevelPrim", 0));
+    if (tristatePool != nullptr && tristatePool->reserve(nullptr, status) != 0) {
+        nQVYSK000::iTristateLogicLevelPrimitive* levels = tristatePool->getResource();
+        const nQVYSK000::tLogicLevelRecord record{1, 1};
+        levels->setLevels(&record, 1, status);
+        levels->commit(status);
+        uint32_t count = 0;
+        const uint32_t* read = levels->getLevels(&count, status);
+        std::printf("tristate level of port 0: wrote %u, read %u of %u ports (status %d)\n", record.level,
+                    read != nullptr && count > 0 ? read[0] : 0u, count, status.code);
+        tristatePool->release(nullptr, status);
+    } else {
+        std::printf("tristate levels: no pool (status %d)\n", status.code);
+    }
+    status.clear();
+    auto* powerupPool = nQVVNT100::identityCast<tDriver::tPowerupPoolWrapper>(
+        nStandIn::registeredResource(guid, "ProgPowerupPrim", 0));
+    if (powerupPool != nullptr && powerupPool->reserve(nullptr, status) != 0) {
+        nQVYSK000::iProgPowerupPrim* powerup = powerupPool->inner()->getResource();
+        const nQVYSK000::tPowerupPortRecord record{1, 0xF0, 0x05};
+        powerup->setPowerupStates(&record, 1, status);
+        uint32_t count = 0;
+        const nQVYSK000::tPowerupPortRecord* read = powerup->getPowerupStates(&count, status);
+        if (read != nullptr && count > 0) {
+            std::printf("power-up state of port 0: wrote inputs 0x%02X values 0x%02X, read inputs 0x%02X values 0x%02X "
+                        "(status %d)\n",
+                        record.inputMask, record.outputValues, read[0].inputMask, read[0].outputValues, status.code);
+        }
+        powerupPool->release(nullptr, status);
+    } else {
+        std::printf("power-up states: no pool (status %d)\n", status.code);
+    }
+}
+
 // The framework's part: create the driver by name for the node, initialize
 // and start it, use the board, unregister and stop it, delete it.
 int runDriver(nSim::tSimulatedBoard& board)
@@ -236,6 +279,7 @@ int runDriver(nSim::tSimulatedBoard& board)
             }
             std::printf("immediate digital access:\n");
             for (uint32_t group = 0; group < 3; ++group) useGroup(deviceGUID, group, board);
+            useStoredSettings(deviceGUID);
             nQVTRAW100::tStatus2 selfTest;
             driver->control(nQVMERLR100::tMerlowDriver::kActionSelfTest, nullptr, nullptr, &selfTest);
             std::printf("self-test (action 16): %s (status %d)\n", selfTest.code == 0 ? "passed" : refusalReason(selfTest.code),
