@@ -3,6 +3,7 @@
 #include "tBridgeModel.h"
 
 #include <mutex>
+#include <utility>
 
 namespace nSim {
 
@@ -15,7 +16,9 @@ tControllerModel::tControllerModel(tSimulatedBoard& board, unsigned index, tBrid
       digitalInput_(board, index),
       triggers_(board, index),
       endpoint_(board, index),
-      interruptSources_(board, index, bridge.interrupts(), busInterface_, endpoint_)
+      interruptSources_(board, index, bridge.interrupts(), busInterface_, endpoint_),
+      lines_(board, index, digitalInput_),
+      watchdog_(board, index, boardServices_)
 {
     busInterface_.onWordsTurnedOnOrOff([this] { interruptSources_.onWordsTurnedOnOrOff(); });
 
@@ -45,30 +48,49 @@ void tControllerModel::publishChangeDetectionLocked()
                        changeDetection_.readRegister(tChangeDetectionModel::kLatchedPortLines));
     board_.setReadView(base() + tChangeDetectionModel::kLatchedFunctionLines, 32,
                        changeDetection_.readRegister(tChangeDetectionModel::kLatchedFunctionLines));
-    board_.setReadView(base() + tTriggersModel::kFunctionLinesOffset, 16, functionLines_);
 }
 
 void tControllerModel::offerLines()
 {
-    bool event = false;
-    {
-        std::lock_guard<std::recursive_mutex> guard(board_.mutex());
-        event = changeDetection_.setLines(digitalInput_.portLines(), functionLines_);
-        publishChangeDetectionLocked();
-        if (event) endpoint_.pushStatus();
-    }
-    // Raised outside the board's mutex, as every raise.
-    if (event) interruptSources_.setDigitalInputSource(0);
+    std::lock_guard<std::recursive_mutex> guard(board_.mutex());
+    if (!changeDetection_.setLines(digitalInput_.portLines(), lines_.functionLines())) return;
+    publishChangeDetectionLocked();
+    endpoint_.pushStatus();
+    sourceOwed_ = true;
 }
 
-void tControllerModel::driveFunctionLines(uint16_t levels)
+void tControllerModel::raiseOwedSource()
+{
+    bool owed = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(board_.mutex());
+        owed = std::exchange(sourceOwed_, false);
+    }
+    if (owed) interruptSources_.setDigitalInputSource(0);
+}
+
+void tControllerModel::forcePortLines(uint32_t levels)
+{
+    lines_.forcePortLines(levels);
+    raiseOwedSource();
+}
+
+void tControllerModel::forcePortLine(unsigned line, bool high)
 {
     {
         std::lock_guard<std::recursive_mutex> guard(board_.mutex());
-        functionLines_ = levels;
-        board_.setReadView(base() + tTriggersModel::kFunctionLinesOffset, 16, functionLines_);
+        // What is forced now shows on every line that is not driven.
+        const uint32_t forced = lines_.portLines() & ~lines_.drivenPortLines();
+        const uint32_t bit = 1u << (line & 31);
+        lines_.forcePortLines(high ? (forced | bit) : (forced & ~bit));
     }
-    offerLines();
+    raiseOwedSource();
+}
+
+void tControllerModel::forceFunctionLines(uint16_t levels)
+{
+    lines_.forceFunctionLines(levels);
+    raiseOwedSource();
 }
 
 uint32_t tControllerModel::changeEvents() const

@@ -8,11 +8,11 @@
 // digital-input and board-services blocks.
 //
 // Change detection: the edge enables and mode written to the digital-input
-// block reach the change-detection model; each change of the port lines (the
-// digital-input model) or of the 16 function lines (driveFunctionLines) is
-// offered to it, and an event publishes the status and latched lines in the
-// block's read views, has the endpoint's engine copy its started groups and
-// makes digital-input source 0 pending, which interrupts while it is enabled.
+// block reach the change-detection model; each change of the 32 port lines or
+// the 16 function lines (the lines model) is offered to it, and an event
+// publishes the status and latched lines in the block's read views, has the
+// endpoint's engine copy its started groups and makes digital-input source 0
+// pending, which interrupts while it is enabled.
 // Writing the change-detection interrupt register acknowledges the event (1)
 // or clears the overflow (2), besides what it does to the sources.
 
@@ -20,10 +20,12 @@
 #include "tBusInterfaceModel.h"
 #include "tChangeDetectionModel.h"
 #include "tDigitalInputModel.h"
+#include "tDigitalLinesModel.h"
 #include "tEndpointModel.h"
 #include "tInterruptSourcesModel.h"
 #include "tSimulatedBoard.h"
 #include "tTriggersModel.h"
+#include "tWatchdogModel.h"
 
 #include <cstdint>
 
@@ -48,10 +50,17 @@ public:
     tEndpointModel& endpoint() { return endpoint_; }
     // The pending and enabled sources of the blocks and the pushed record.
     tInterruptSourcesModel& interruptSources() { return interruptSources_; }
+    tDigitalLinesModel& lines() { return lines_; }
+    tWatchdogModel& watchdog() { return watchdog_; }
     tBridgeModel& bridge() { return bridge_; }
 
-    // Levels of the 16 function lines (the trigger block's function-line input).
-    void driveFunctionLines(uint16_t levels);
+    // Levels the outside world forces on the lines (as lines().force...),
+    // then the change-detection interrupt an edge made, raised outside the
+    // board's mutex. A change the lines model makes under the mutex (a
+    // register write) has its interrupt raised at the next of these calls.
+    void forcePortLines(uint32_t levels);
+    void forcePortLine(unsigned line, bool high);
+    void forceFunctionLines(uint16_t levels);
     // Change detection as it stands; read it under the board's mutex.
     const tChangeDetectionModel& changeDetection() const { return changeDetection_; }
     // Change events so far, and the change-detection status (bit 0 event, bit 1 overflow).
@@ -68,9 +77,11 @@ public:
     static constexpr unsigned kChangeDetectionGroup = 6;
 
 private:
-    // The lines changed: an enabled edge latches and pushes, and source 0 is
-    // set outside the board's mutex.
+    // The lines changed (always under the board's mutex, which the lines
+    // model holds): an enabled edge latches and pushes, and source 0 is owed.
     void offerLines();
+    // Sets source 0 when an edge owes it; outside the board's mutex.
+    void raiseOwedSource();
     void publishChangeDetectionLocked();
 
     tSimulatedBoard& board_;
@@ -82,9 +93,11 @@ private:
     tTriggersModel triggers_;
     tEndpointModel endpoint_;
     tInterruptSourcesModel interruptSources_;
+    tDigitalLinesModel lines_;
+    tWatchdogModel watchdog_;
     // Under the board's mutex.
     tChangeDetectionModel changeDetection_;
-    uint16_t functionLines_ = 0;
+    bool sourceOwed_ = false;
 };
 
 } // namespace nSim

@@ -155,19 +155,19 @@ TEST_F(ChangeDetectionOnSimulatedBoard, FiniteAcquisitionGivesOneSamplePerMatchi
     startAcquisition();
     EXPECT_TRUE(sourceZeroEnabled(0));
     EXPECT_TRUE(sourceZeroEnabled(1));
-    auto& chip0 = controller(0).digitalInput();
-    auto& chip1 = controller(1).digitalInput();
+    auto& chip0 = controller(0);
+    auto& chip1 = controller(1);
 
-    chip1.drivePortLine(31, true);         // rising on line 95: not enabled
-    chip0.drivePortLine(1, true);          // line 1: no edge enabled
-    chip0.drivePortLine(0, false);         // falling on line 0: only rising is enabled
+    chip1.forcePortLine(31, true);         // rising on line 95: not enabled
+    chip0.forcePortLine(1, true);          // line 1: no edge enabled
+    chip0.forcePortLine(0, false);         // falling on line 0: only rising is enabled
     EXPECT_TRUE(samples().empty());
-    chip0.drivePortLine(0, true);          // rising on line 0: sample 1
+    chip0.forcePortLine(0, true);          // rising on line 0: sample 1
     ASSERT_EQ(samples().size(), 1u);
     EXPECT_EQ(samples()[0], (tBytes{0x03, 0x00, 0x80}));
 
-    controller(1).driveFunctionLines(0x0100);   // rising on function line 8: sample 2
-    chip1.drivePortLine(31, false);             // falling on line 95: sample 3, the last
+    controller(1).forceFunctionLines(0x0100);   // rising on function line 8: sample 2
+    chip1.forcePortLine(31, false);             // falling on line 95: sample 3, the last
     ASSERT_EQ(samples().size(), 3u);
     EXPECT_EQ(samples()[1], (tBytes{0x03, 0x01, 0x80}));
     EXPECT_EQ(samples()[2], (tBytes{0x03, 0x01, 0x00}));
@@ -177,8 +177,8 @@ TEST_F(ChangeDetectionOnSimulatedBoard, FiniteAcquisitionGivesOneSamplePerMatchi
     EXPECT_FALSE(sourceZeroEnabled(1));
 
     const uint32_t events = controller(0).changeEvents();
-    chip0.drivePortLine(0, false);
-    chip0.drivePortLine(0, true);          // a matching edge after the last sample
+    chip0.forcePortLine(0, false);
+    chip0.forcePortLine(0, true);          // a matching edge after the last sample
     EXPECT_EQ(controller(0).changeEvents(), events + 1);
     EXPECT_EQ(samples().size(), 3u);
     EXPECT_EQ(lookup.streams.stream.finishes(), 1u);
@@ -197,10 +197,10 @@ TEST_F(ChangeDetectionOnSimulatedBoard, SecondEventBeforeTheAcknowledgeSetsTheOv
     // The board on its own: edges enabled by hand, source 0 left disabled, so
     // nobody acknowledges.
     board.writeRegister(controller(0).base() + nSim::tChangeDetectionModel::kRisingPortEdges, 32, 0x3);
-    controller(0).digitalInput().drivePortLine(0, true);
+    controller(0).forcePortLine(0, true);
     EXPECT_EQ(controller(0).changeDetectionStatus(), 0x1u);
     EXPECT_EQ(board.readRegister(controller(0).base() + 0x544, 32), 0x1u);
-    controller(0).digitalInput().drivePortLine(1, true);
+    controller(0).forcePortLine(1, true);
     EXPECT_EQ(controller(0).changeDetectionStatus(), 0x3u);
     EXPECT_EQ(board.readRegister(controller(0).base() + 0x544, 32), 0x3u);
     EXPECT_EQ(controller(0).interruptSources().pending(6) & 1, 1);
@@ -214,15 +214,15 @@ TEST_F(ChangeDetectionOnSimulatedBoard, TornCopyIsNeverASampleAndCoalescedCopies
 {
     settings.configuration.finite = 0;
     startAcquisition();
-    auto& chip0 = controller(0).digitalInput();
+    auto& chip0 = controller(0);
 
     controller(0).tearNextChangeDetectionCopy();
-    chip0.drivePortLine(0, true);
+    chip0.forcePortLine(0, true);
     // The torn copy is refused: no sample from it.
     EXPECT_TRUE(samples().empty());
     const std::size_t afterTorn = samples().size();
-    chip0.drivePortLine(0, false);
-    chip0.drivePortLine(0, true);          // a whole copy
+    chip0.forcePortLine(0, false);
+    chip0.forcePortLine(0, true);          // a whole copy
     ASSERT_EQ(samples().size(), afterTorn + 1);
     EXPECT_EQ(samples().back(), (tBytes{0x01, 0x00, 0x00}));
 
@@ -230,8 +230,8 @@ TEST_F(ChangeDetectionOnSimulatedBoard, TornCopyIsNeverASampleAndCoalescedCopies
     supervisor->control(256, &drained, status);   // forget what the torn copy left
     status.clear();
     controller(1).pushChangeDetectionCopies(2);   // events the board coalesced
-    chip0.drivePortLine(0, false);
-    chip0.drivePortLine(0, true);
+    chip0.forcePortLine(0, false);
+    chip0.forcePortLine(0, true);
     ASSERT_EQ(samples().size(), afterTorn + 2);
     nTestRig::tOverflowArgument argument;
     supervisor->control(256, &argument, status);
