@@ -17,6 +17,9 @@
 #include "qvrufr/vor3/tKivDriver.h"
 #include "qvtraw/statusCodes.h"
 #include "qvtraw/tStatus2.h"
+#include "nQVRSK/nQVRSK.h"
+#include "qvrufr/vor3/kivChipDescriptors.h"
+#include "qvvor3/tHollinVOR3Bus.h"
 #include "qvvor3/tHollinVOR3BusAccessor.h"
 #include "tSimulatedBoard.h"
 
@@ -29,9 +32,6 @@ namespace {
 
 constexpr int32_t kDeviceNumber = 1;
 constexpr uint32_t kBridgeSignatureOffset = 0x0;
-constexpr uint32_t kBridgeWindowSizeOffset = 0x1090;
-constexpr uint32_t kBridgeDmaLayoutOffset = 0xC;
-constexpr uint32_t kExpectedSignature = 0xC0107AD0;
 
 constexpr const char* kDriverClassName = "nQVMERLR100::tKivDriver";
 
@@ -164,6 +164,79 @@ int runModule()
     return result;
 }
 
+// Prints each instance of one block type that belongs to the controller: its
+// window offset in the board's window.
+template <typename tList>
+void printBlocks(const char* name, const tList& list, const nQVVOR3100::tHollinVOR3Bus& bus, uint64_t controllerBase,
+                 uint64_t controllerSize)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto* accessor = dynamic_cast<const nQVVOR3100::tHollinVOR3BusAccessor*>(list[i].accessor);
+        if (accessor == nullptr) continue;
+        const uint64_t offset = accessor->base() - bus.getWindowBase();
+        if (offset < controllerBase || offset >= controllerBase + controllerSize) continue;
+        std::printf("    %-16s window 0x%05llX, 0x%04llX bytes, posting read at 0x%04X%s\n", name,
+                    static_cast<unsigned long long>(offset), static_cast<unsigned long long>(accessor->size()),
+                    accessor->flushOffset(), [&] {
+                        if constexpr (requires { list[i].helper; }) return ", with its helper";
+                        return "";
+                    }());
+    }
+}
+
+// The board's window as the module maps it: the bus object over the board,
+// with the bridge checked and every block of both controllers built.
+int mapThroughBus(iDeviceTreeNode& node)
+{
+    nQVVOR3100::tHollinVOR3Bus::tChipDescriptors chips;
+    nQVTRAW100::tStatus2 status;
+    for (const nQVVOR3100::tVOR3ChipDescriptor* chip : nQVMERLR100::kKivChipDescriptors) chips.append(chip, status);
+    const nQVVNT100::tGUID guid(0x88230000C4C40001ull, static_cast<uint64_t>(kDeviceNumber));
+    auto* bus = new (nQVMIRLS100::kAllocDefault) nQVVOR3100::tHollinVOR3Bus(0, &node, &chips, guid, status);
+    if (bus == nullptr) {
+        std::printf("bus object not created\n");
+        return 1;
+    }
+    int result = 0;
+    if (status.isFatal()) {
+        std::printf("bus object not built (status %d%s)\n", status.code,
+                    status.code == nQVTRAW100::kHardwareTimeout ? ": the bridge signature does not match" : "");
+        result = 1;
+    } else {
+        const uint32_t signature =
+            nQVRSK100_memoryRead32(reinterpret_cast<volatile void*>(bus->getWindowBase() + kBridgeSignatureOffset));
+        std::printf("bus object: bridge signature 0x%08X, bridge register space 0x%X bytes, %zu DMA channels, "
+                    "%u controllers\n",
+                    signature, bus->getBridgeRegisters()->windowSize, bus->dmaChannels().size(),
+                    bus->getNumberOfChips());
+        constexpr uint64_t kControllerSize = 0x20000;
+        for (unsigned c = 0; c < bus->getNumberOfChips(); ++c) {
+            const uint64_t base = nSim::tSimulatedBoard::controllerBase(c);
+            std::printf("  controller %u (window 0x%05llX):\n", c, static_cast<unsigned long long>(base));
+            printBlocks("analog input", bus->analogInputs(), *bus, base, kControllerSize);
+            printBlocks("analog output", bus->analogOutputs(), *bus, base, kControllerSize);
+            printBlocks("board services", bus->boardServices(), *bus, base, kControllerSize);
+            printBlocks("bus interface", bus->busInterfaces(), *bus, base, kControllerSize);
+            printBlocks("counter", bus->counters(), *bus, base, kControllerSize);
+            printBlocks("digital input", bus->digitalInputs(), *bus, base, kControllerSize);
+            printBlocks("digital output", bus->digitalOutputs(), *bus, base, kControllerSize);
+            printBlocks("endpoint", bus->endpoints(), *bus, base, kControllerSize);
+            printBlocks("generic timer", bus->genericTimers(), *bus, base, kControllerSize);
+            printBlocks("stream circuit", bus->streamCircuits(), *bus, base, kControllerSize);
+            printBlocks("triggers", bus->triggers(), *bus, base, kControllerSize);
+            nQVTRAW100::tStatus2 local;
+            nQVVOR3100::tStatusPushMemoryManager* manager = bus->getStatusPushMemoryManager(static_cast<uint8_t>(c), local);
+            if (manager != nullptr) {
+                std::printf("    status push: %u groups of %u entries, table of %u bytes\n", manager->getGroupCount(),
+                            manager->getEntriesPerGroup(), manager->getSize());
+            }
+        }
+    }
+    delete bus;
+    std::printf("bus object deleted; window unmapped\n");
+    return result;
+}
+
 int runSession(nSim::tSimulatedBoard& board, iDeviceTreeNode& boardNode, bool otherSubsystem)
 {
     std::printf("board: simulated %s (PCI device 0x%04X, subsystem 0x%04X)\n",
@@ -178,40 +251,7 @@ int runSession(nSim::tSimulatedBoard& board, iDeviceTreeNode& boardNode, bool ot
         return 1;
     }
 
-    int32_t code = 0;
-    iBusDevice* bus = node->acquireBusDevice(&code);
-    if (bus == nullptr) {
-        std::printf("no bus device (status %d)\n", code);
-        return 1;
-    }
-    tRegisterWindowMapping* mapping = bus->mapRegisterWindow(0x40000003, 1, 0, board.windowSize(), &code);
-    if (mapping == nullptr) {
-        std::printf("register window not mapped (status %d)\n", code);
-        node->releaseBusDevice(&bus, 0);
-        return 1;
-    }
-
-    nQVTRAW100::tStatus2 status;
-    auto* bridge = new nQVVOR3100::tHollinVOR3BusAccessor(reinterpret_cast<uint64_t>(mapping->kernelAddress),
-                                                          0x20000, kBridgeSignatureOffset, status);
-    int result = 0;
-    if (status.isFatal()) {
-        std::printf("bridge accessor not created (status %d)\n", status.code);
-        result = 1;
-    } else {
-        const uint32_t signature = bridge->read32(kBridgeSignatureOffset, &status);
-        const uint32_t windowLog2 = bridge->read32(kBridgeWindowSizeOffset, &status) & 0x1F;
-        const uint32_t dmaLayout = bridge->read32(kBridgeDmaLayoutOffset, &status);
-        std::printf("bridge signature: 0x%08X (%s)\n", signature,
-                    signature == kExpectedSignature ? "matches" : "does not match");
-        std::printf("bridge register space: 0x%X bytes; DMA channels: %u\n", 1U << windowLog2,
-                    1U << ((dmaLayout >> 20) & 0xF));
-        if (signature != kExpectedSignature) result = 1;
-    }
-    delete bridge;
-
-    bus->unmapRegisterWindow(&mapping, &code);
-    node->releaseBusDevice(&bus, 0);
+    const int result = mapThroughBus(*node);
     if (result != 0) return result;
     return runModule();
 }

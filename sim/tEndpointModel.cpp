@@ -7,6 +7,8 @@ namespace nSim {
 tEndpointModel::tEndpointModel(tSimulatedBoard& board, unsigned controller)
     : board_(board), base_(tSimulatedBoard::controllerBase(controller))
 {
+    board_.setReadView(base_ + kStatusPushCapabilities, 32, kStatusPushGeometry);
+    board_.separateViews(base_ + kStatusPushCapabilities);
     board_.onWrite(base_ + kMessageControl, [this](tSimulatedBoard&, uint64_t, unsigned, uint32_t value) {
         messageInterruptsOn_ = applied(messageInterruptsOn_, value);
     });

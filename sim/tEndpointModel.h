@@ -18,6 +18,9 @@ namespace nSim {
 
 class tEndpointModel {
 public:
+    // The engine's geometry, read-only: 11 groups (bits 8-15) of 8 entries (bits 0-7).
+    static constexpr uint64_t kStatusPushCapabilities = 0x2000;
+    static constexpr uint32_t kStatusPushGeometry = 0x0B08;
     static constexpr uint64_t kStatusPushControl = 0x2004;
     static constexpr uint64_t kFirstGroupControl = 0x2080;
     static constexpr unsigned kGroups = 16;

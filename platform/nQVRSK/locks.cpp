@@ -14,10 +14,27 @@ using nStandIn::tFailKind;
 
 namespace {
 
+// A kernel spin lock spins: it never puts its taker to sleep, so a short
+// critical section costs what the hardware lock costs.
+class tSpin {
+public:
+    void lock()
+    {
+        while (taken_.exchange(true, std::memory_order_acquire)) {
+            while (taken_.load(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+    }
+    void unlock() { taken_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> taken_{false};
+};
+
 // Real locks that abort on misuse, so that a double acquire or a release by a
 // thread that does not hold the lock shows up in tests.
+template <typename tPrimitive>
 struct tCheckedLock {
-    std::mutex mutex;
+    tPrimitive primitive;
     std::atomic<std::thread::id> owner{};
     const char* kind;
     explicit tCheckedLock(const char* k) : kind(k) {}
@@ -28,7 +45,7 @@ struct tCheckedLock {
             std::fprintf(stderr, "kernel layer: %s taken twice by one thread\n", kind);
             std::abort();
         }
-        mutex.lock();
+        primitive.lock();
         owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
     }
     void release()
@@ -38,23 +55,28 @@ struct tCheckedLock {
             std::abort();
         }
         owner.store(std::thread::id{}, std::memory_order_relaxed);
-        mutex.unlock();
+        primitive.unlock();
     }
 };
 
-tCheckedLock* checkedLock(void* handle, const char* kind)
+using tCheckedSpinLock = tCheckedLock<tSpin>;
+using tCheckedMutex = tCheckedLock<std::mutex>;
+
+template <typename tLock>
+tLock* checkedLock(void* handle, const char* kind)
 {
     if (handle == nullptr) {
         std::fprintf(stderr, "kernel layer: %s used through a null handle\n", kind);
         std::abort();
     }
-    return static_cast<tCheckedLock*>(handle);
+    return static_cast<tLock*>(handle);
 }
 
+template <typename tLock>
 void* newCheckedLock(const char* kind)
 {
     nStandIn::tInternalScope internal;
-    return new tCheckedLock(kind);
+    return new tLock(kind);
 }
 
 } // namespace
@@ -67,7 +89,7 @@ void* nQVRSK100_createSpinLock(void)
         nStandIn::record("nQVRSK100_createSpinLock", {0});
         return nullptr;
     }
-    void* lock = newCheckedLock("spin lock");
+    void* lock = newCheckedLock<tCheckedSpinLock>("spin lock");
     nStandIn::handedOut(nStandIn::tHeldKind::spinLocks);
     nStandIn::record("nQVRSK100_createSpinLock", {1}, lock);
     return lock;
@@ -79,24 +101,24 @@ void nQVRSK100_destroySpinLock(void* spinLock)
     nStandIn::record("nQVRSK100_destroySpinLock", {}, spinLock);
     nStandIn::givenBack(nStandIn::tHeldKind::spinLocks);
     nStandIn::tInternalScope internal;
-    delete static_cast<tCheckedLock*>(spinLock);
+    delete static_cast<tCheckedSpinLock*>(spinLock);
 }
 
 void nQVRSK100_acquireSpinLockDPC(void* spinLock)
 {
-    checkedLock(spinLock, "spin lock")->acquire();
+    checkedLock<tCheckedSpinLock>(spinLock, "spin lock")->acquire();
     nStandIn::record("nQVRSK100_acquireSpinLockDPC", {}, spinLock);
 }
 
 void nQVRSK100_releaseSpinLockDPC(void* spinLock)
 {
     nStandIn::record("nQVRSK100_releaseSpinLockDPC", {}, spinLock);
-    checkedLock(spinLock, "spin lock")->release();
+    checkedLock<tCheckedSpinLock>(spinLock, "spin lock")->release();
 }
 
 void* nQVRSK110_acquireSpinLockInterrupt(void* spinLock)
 {
-    checkedLock(spinLock, "spin lock")->acquire();
+    checkedLock<tCheckedSpinLock>(spinLock, "spin lock")->acquire();
     nStandIn::record("nQVRSK110_acquireSpinLockInterrupt", {}, spinLock);
     return spinLock; // stands for the saved interrupt state
 }
@@ -104,7 +126,7 @@ void* nQVRSK110_acquireSpinLockInterrupt(void* spinLock)
 void nQVRSK110_releaseSpinLockInterrupt(void* spinLock, void* savedState)
 {
     nStandIn::record("nQVRSK110_releaseSpinLockInterrupt", {}, spinLock);
-    checkedLock(spinLock, "spin lock")->release();
+    checkedLock<tCheckedSpinLock>(spinLock, "spin lock")->release();
 }
 
 void* nQVRSK150_createMutex(void)
@@ -113,7 +135,7 @@ void* nQVRSK150_createMutex(void)
         nStandIn::record("nQVRSK150_createMutex", {0});
         return nullptr;
     }
-    void* mutex = newCheckedLock("mutex");
+    void* mutex = newCheckedLock<tCheckedMutex>("mutex");
     nStandIn::handedOut(nStandIn::tHeldKind::kernelMutexes);
     nStandIn::record("nQVRSK150_createMutex", {1}, mutex);
     return mutex;
@@ -125,19 +147,19 @@ void nQVRSK150_destroyMutex(void* mutex)
     nStandIn::record("nQVRSK150_destroyMutex", {}, mutex);
     nStandIn::givenBack(nStandIn::tHeldKind::kernelMutexes);
     nStandIn::tInternalScope internal;
-    delete static_cast<tCheckedLock*>(mutex);
+    delete static_cast<tCheckedMutex*>(mutex);
 }
 
 void nQVRSK150_acquireMutex(void* mutex)
 {
-    checkedLock(mutex, "mutex")->acquire();
+    checkedLock<tCheckedMutex>(mutex, "mutex")->acquire();
     nStandIn::record("nQVRSK150_acquireMutex", {}, mutex);
 }
 
 void nQVRSK150_releaseMutex(void* mutex)
 {
     nStandIn::record("nQVRSK150_releaseMutex", {}, mutex);
-    checkedLock(mutex, "mutex")->release();
+    checkedLock<tCheckedMutex>(mutex, "mutex")->release();
 }
 
 void* nQVRSK100_getThreadHandle(void)

@@ -52,6 +52,8 @@ void setDeviceTreePresent(bool present) { tree().present = present; }
 
 void* tBusDevice::getRegisterResource(uint32_t, uint32_t, uint32_t, int32_t* status)
 {
+    // A resource the platform cannot give is null; the platform leaves no code for it.
+    if (shouldFail(tFailKind::registerResource)) return nullptr;
     return backend_ != nullptr ? backend_->windowMemory() : nullptr;
 }
 

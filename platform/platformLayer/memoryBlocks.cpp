@@ -1,8 +1,10 @@
 #include "platformLayer/memoryBlocks.h"
 
+#include "nQVRSK/registerWindow.h"
 #include "standIn/callLog.h"
 #include "standIn/heldCounts.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,7 +19,30 @@ bool failed(int32_t* status)
 
 bool holdsError(const int32_t* status) { return status != nullptr && *status < 0; }
 
+// A page-locked block seen as a register window: reads and writes reach the block itself.
+class tPlainMemoryWindow final : public nStandIn::iRegisterWindowDevice {
+public:
+    explicit tPlainMemoryWindow(unsigned char* base) : base_(base) {}
+    uint32_t readRegister(uint64_t offset, unsigned widthBits) override
+    {
+        uint32_t value = 0;
+        std::memcpy(&value, base_ + offset, widthBits / 8);
+        return value;
+    }
+    void writeRegister(uint64_t offset, unsigned widthBits, uint32_t value) override
+    {
+        std::memcpy(base_ + offset, &value, widthBits / 8);
+    }
+
+private:
+    unsigned char* base_;
+};
+
+std::atomic<bool> gTracePageLocked{false};
+
 } // namespace
+
+void nStandIn::tracePageLockedBlocks(bool on) { gTracePageLocked = on; }
 
 void tMemBlockReferenceBase::allocateBlock(size_t size, void* hint, int32_t* status, tMemAllocationFlags flags,
                                            uint32_t alignment)
@@ -41,6 +66,11 @@ void tMemBlockReferenceBase::allocatePageLocked(size_t size, int32_t* status, tM
         return;
     }
     std::memset(handle, 0, rounded);
+    if (gTracePageLocked) {
+        nStandIn::tInternalScope internal;
+        window_ = new tPlainMemoryWindow(static_cast<unsigned char*>(handle));
+        nStandIn::registerWindow(handle, size, static_cast<tPlainMemoryWindow*>(window_));
+    }
     nStandIn::handedOut(nStandIn::tHeldKind::pageLockedMemory);
     origin_ = tOrigin::pageLocked;
     size_ = size;
@@ -58,6 +88,12 @@ void tMemBlockReferenceBase::free(int32_t*)
     nStandIn::record("tMemBlockReferenceBase::free", {}, handle);
     if (origin_ == tOrigin::heap) _memDelete(handle);
     if (origin_ == tOrigin::pageLocked) {
+        if (window_ != nullptr) {
+            nStandIn::unregisterWindow(handle);
+            nStandIn::tInternalScope internal;
+            delete static_cast<tPlainMemoryWindow*>(window_);
+            window_ = nullptr;
+        }
         std::free(handle);
         nStandIn::givenBack(nStandIn::tHeldKind::pageLockedMemory);
     }

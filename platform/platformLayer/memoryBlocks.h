@@ -36,7 +36,15 @@ private:
     size_t size_ = 0;
     bool locked_ = false;
     void* userMapping_ = nullptr;
+    void* window_ = nullptr;   // the block as a traced window, while tracing is on
 };
+
+namespace nStandIn {
+// While on, each page-locked block is a register window of plain memory for
+// as long as it is held, so the trace shows the accesses made to it (a RAM
+// image standing in for a board's registers).
+void tracePageLockedBlocks(bool on);
+} // namespace nStandIn
 
 class tWEMBblockReferenceBase {
 public:

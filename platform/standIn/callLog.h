@@ -45,6 +45,7 @@ enum class tFailKind : unsigned {
     interruptRegistration, // iBusDevice::registerInterrupt
     moduleRegistration,  // libRegisterModuleWithQVYAV
     classRegistration,   // nQVVNT100::tClassImplementation (the object broker's record)
+    registerResource,    // iBusDevice::getRegisterResource
     count_
 };
 

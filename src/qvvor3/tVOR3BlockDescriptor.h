@@ -3,6 +3,7 @@
 // instances, the window of the first, the distance between instances and the
 // posting-read offset. Eight 32-bit words; the count is the low byte of the first.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace nQVVOR3100 {
@@ -16,6 +17,8 @@ struct tVOR3BlockDescriptor {
     uint32_t further[3];    // not read by the bus
 };
 
+// The count is the first byte of the first word; the offset is the second word.
 static_assert(sizeof(tVOR3BlockDescriptor) == 32);
+static_assert(offsetof(tVOR3BlockDescriptor, offset) == 4);
 
 } // namespace nQVVOR3100
