@@ -37,9 +37,18 @@ using nQVTRAW100::tStatus2;
 
 namespace {
 
+// The call under way, named when a rule breaks.
+struct tCall {
+    uint32_t operation = 0;
+    uint32_t handle = 0;
+    uint32_t value = 0;
+};
+tCall gCall;
+
 [[noreturn]] void broken(const char* source, const char* what)
 {
-    std::fprintf(stderr, "register map rule broken in %s: %s\n", source, what);
+    std::fprintf(stderr, "register map rule broken in %s: %s (operation %u, handle 0x%08x, value 0x%08x)\n", source,
+                 what, gCall.operation, gCall.handle, gCall.value);
     std::abort();
 }
 
@@ -79,6 +88,7 @@ public:
 
     void step(uint8_t operation, uint32_t handle, uint32_t value, uint8_t flags)
     {
+        gCall = {operation % 10u, handle, value};
         const uint32_t id = nQVVOR3100::tFieldHandle::idOf(handle);
         const uint32_t field = nQVVOR3100::tFieldHandle::fieldOf(handle);
         const bool known = id < tMap::kRegisterCount;
@@ -97,7 +107,12 @@ public:
         const bool changedNothing = imageOf(*map_) == before && bus_.accesses().size() == accessesBefore;
         if (preFailed) {
             if (status.code != -1) broken(kSource, "a call changed a status that held an error");
-            if (!changedNothing) broken(kSource, "a call given a status holding an error did something");
+            // A refresh on such a status is the one call that acts: the soft
+            // copy becomes all ones, as the reset of a read-back map needs.
+            const bool refreshed = operation % 10 == 8;
+            if (refreshed ? bus_.accesses().size() != accessesBefore : !changedNothing) {
+                broken(kSource, "a call given a status holding an error did something");
+            }
             return;
         }
         if (status.isFatal()) {
