@@ -51,6 +51,8 @@ public:
     nQVPLM100::iLeafResourcePool* reserve(nQVVNT100::tObject*, const nQVPLM100::iIdentifier* requester,
                                           nQVTRAW100::tStatus2& status) override
     {
+        nStandIn::record("iResourceManager::reserve");
+        if (status.isNotFatal() && nStandIn::shouldFail(nStandIn::tFailKind::poolReservation)) return nullptr;
         nQVPLM100::iLeafResourcePool* pool = poolFor(requester, status);
         if (pool == nullptr) return nullptr;
         if (pool->reserve(requester, status) != 0 && status.isNotFatal()) return pool;
@@ -60,6 +62,7 @@ public:
 
     void release(nQVVNT100::tObject*, const nQVPLM100::iIdentifier* requester, nQVTRAW100::tStatus2& status) override
     {
+        nStandIn::record("iResourceManager::release");
         nQVPLM100::iLeafResourcePool* pool = poolFor(requester, status);
         if (pool != nullptr) pool->release(requester, status);
     }

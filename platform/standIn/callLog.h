@@ -46,6 +46,7 @@ enum class tFailKind : unsigned {
     moduleRegistration,  // libRegisterModuleWithQVYAV
     classRegistration,   // nQVVNT100::tClassImplementation (the object broker's record)
     registerResource,    // iBusDevice::getRegisterResource
+    poolReservation,     // iResourceManager::reserve answers null on a clean status
     count_
 };
 

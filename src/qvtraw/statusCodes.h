@@ -104,4 +104,15 @@ inline constexpr int32_t kSampleClockMissedWarning = 209802;
 // Warning: no new sample since the last read.
 inline constexpr int32_t kNoNewSample = 200060;
 
+// A change-detection sample the stream did not take whole.
+inline constexpr int32_t kChangeDetectionOverflow = -200222;
+// A hardware-timed or change-detection wait ran out of time.
+inline constexpr int32_t kWaitTimedOut = -200474;
+// A read after a finite acquisition reached its sample limit.
+inline constexpr int32_t kAcquisitionLimitReached = -200278;
+// A stream operation the primitive does not offer.
+inline constexpr int32_t kStreamOperationRefused = -200455;
+// The change-detection supervisor stopped a finite acquisition before its stream was finished.
+inline constexpr int32_t kChangeDetectionStoppedEarly = 200010;
+
 } // namespace nQVTRAW100

@@ -7,6 +7,7 @@
 
 #include "nQVVNT100/tMemoryExternalizer.h"
 #include "qvrufr/eeprom/tEEPROMSettings.h"
+#include "qvrufr/vor3/dio/tPCIe8823ChangeDetectionSettings.h"
 #include "qvrufr/vor3/tVOR3CDIOImmedDigSettings.h"
 #include "qvrufr/vor3/tVOR3PCIe8823KOLImmedDigSettings.h"
 
@@ -51,12 +52,36 @@ std::vector<uint8_t> randomEEPROMSettingsForm(std::mt19937& random)
     return formOf(settings);
 }
 
+std::vector<uint8_t> randomChangeDetectionForm(std::mt19937& random)
+{
+    nQVMERLR100::tPCIe8823ChangeDetectionSettings settings;
+    nQVMERLR100::tChangeDetectionConfiguration& c = settings.configuration;
+    c.completionMode = random() % 5;
+    c.waitMode = static_cast<int32_t>(random());
+    c.chip0PortEnables = static_cast<uint32_t>(random());
+    c.chip1PortEnables = static_cast<uint32_t>(random());
+    c.chip0FunctionEnables = static_cast<uint16_t>(random());
+    c.chip0PortRising = static_cast<uint32_t>(random());
+    c.chip1PortFalling = static_cast<uint32_t>(random());
+    c.chip1FunctionRising = static_cast<uint16_t>(random());
+    c.sampleSize = random() % 16;
+    c.finite = random() % 2;
+    c.sampleLimit = (uint64_t{random()} << 32) | random();
+    nQVTRAW100::tStatus2 status;
+    settings.connections.identifier.setName(std::string(random() % 20, 'x').c_str(), status);
+    settings.connections.schedulerIndex = static_cast<uint32_t>(random());
+    settings.connections.streamIndex = static_cast<uint32_t>(random());
+    settings.setRevision(static_cast<uint32_t>(random()));
+    return formOf(settings);
+}
+
 std::vector<uint8_t> randomForm(uint8_t kind, std::mt19937& random)
 {
     switch (kind) {
     case kPortLineImmedDig: return randomImmedDigForm<nQVMERLR100::tVOR3CDIOImmedDigSettings>(random);
     case kFunctionLineImmedDig: return randomImmedDigForm<nQVMERLR100::tVOR3PCIe8823KOLImmedDigSettings>(random);
-    default: return randomEEPROMSettingsForm(random);
+    case kEEPROMSettings: return randomEEPROMSettingsForm(random);
+    default: return randomChangeDetectionForm(random);
     }
 }
 
@@ -92,11 +117,14 @@ TEST(SettingsExternalFormFuzzCase, FlippedBytesAndNoise)
             std::vector<uint8_t> form = randomForm(kind, random);
             const int flips = 1 + static_cast<int>(random() % 6);
             for (int f = 0; f < flips; ++f) form[random() % form.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
-            // The identifier's name length sits after its four GUID words.
-            if (kind == kEEPROMSettings && round % 4 == 0) {
+            // An identifier's name length sits after its four GUID words: at
+            // 16 in the EEPROM settings, after the 68-byte configuration in
+            // the change-detection settings.
+            const std::size_t lengthAt = kind == kEEPROMSettings ? 16 : kind == kChangeDetectionSettings ? 84 : 0;
+            if (lengthAt != 0 && round % 4 == 0) {
                 static const uint32_t kLengths[] = {0, 4096, 4097, 0x7FFFFFFF, 0xFFFFFFFF};
                 const uint32_t length = kLengths[random() % std::size(kLengths)];
-                for (int i = 0; i < 4; ++i) form[16 + i] = static_cast<uint8_t>(length >> (8 * i));
+                for (int i = 0; i < 4; ++i) form[lengthAt + i] = static_cast<uint8_t>(length >> (8 * i));
             }
             run(kind, form);
         }

@@ -2,6 +2,7 @@
 
 #include "nQVVNT100/tMemoryExternalizer.h"
 #include "qvrufr/eeprom/tEEPROMSettings.h"
+#include "qvrufr/vor3/dio/tPCIe8823ChangeDetectionSettings.h"
 #include "qvrufr/vor3/tVOR3CDIOImmedDigSettings.h"
 #include "qvrufr/vor3/tVOR3PCIe8823KOLImmedDigSettings.h"
 
@@ -18,6 +19,18 @@ template <class tSettings>
 {
     std::fprintf(stderr, "%s external form rule broken: %s\n", tSettings::kClassName, what);
     std::abort();
+}
+
+template <class tSettings>
+bool same(const tSettings& a, const tSettings& b)
+{
+    return a == b;
+}
+// Compared part by part (its connections leave their unused index out, which
+// the comparison of the forms covers).
+bool same(const nQVMERLR100::tPCIe8823ChangeDetectionSettings& a, const nQVMERLR100::tPCIe8823ChangeDetectionSettings& b)
+{
+    return a.configuration == b.configuration && a.connections == b.connections && a.getRevision() == b.getRevision();
 }
 
 template <class tSettings>
@@ -50,7 +63,7 @@ void runClass(const uint8_t* data, std::size_t size)
         int32_t status = -1;
         readInto(untouched, form, status);
         if (status != -1) broken<tSettings>("a read changed a status that held an error");
-        if (!(untouched == tSettings())) broken<tSettings>("a read given a status holding an error changed the object");
+        if (!same(untouched, tSettings()) || formOf(untouched) != formOf(tSettings())) broken<tSettings>("a read given a status holding an error changed the object");
     }
 
     tSettings settings;
@@ -64,7 +77,7 @@ void runClass(const uint8_t* data, std::size_t size)
     int32_t again = 0;
     readInto(copy, written, again);
     if (again < 0) broken<tSettings>("an object's own form was refused");
-    if (!(copy == settings)) broken<tSettings>("an object's own form read back to a different object");
+    if (!same(copy, settings)) broken<tSettings>("an object's own form read back to a different object");
     if (formOf(copy) != written) broken<tSettings>("the form changed on a second round");
 }
 
@@ -76,7 +89,8 @@ int runSettingsExternalFormFuzzCase(const uint8_t* data, std::size_t size)
     switch (data[0] % kSettingsFuzzClasses) {
     case kPortLineImmedDig: runClass<nQVMERLR100::tVOR3CDIOImmedDigSettings>(data + 1, size - 1); break;
     case kFunctionLineImmedDig: runClass<nQVMERLR100::tVOR3PCIe8823KOLImmedDigSettings>(data + 1, size - 1); break;
-    default: runClass<nQVMERLR100::tEEPROMSettings>(data + 1, size - 1); break;
+    case kEEPROMSettings: runClass<nQVMERLR100::tEEPROMSettings>(data + 1, size - 1); break;
+    default: runClass<nQVMERLR100::tPCIe8823ChangeDetectionSettings>(data + 1, size - 1); break;
     }
     return 0;
 }

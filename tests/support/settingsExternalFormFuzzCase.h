@@ -14,7 +14,13 @@
 namespace nTestSupport {
 
 // The classes byte 0 chooses among (modulo), in this order.
-enum tSettingsFuzzClass : uint8_t { kPortLineImmedDig, kFunctionLineImmedDig, kEEPROMSettings, kSettingsFuzzClasses };
+enum tSettingsFuzzClass : uint8_t {
+    kPortLineImmedDig,
+    kFunctionLineImmedDig,
+    kEEPROMSettings,
+    kChangeDetectionSettings,
+    kSettingsFuzzClasses
+};
 
 int runSettingsExternalFormFuzzCase(const uint8_t* data, std::size_t size);
 

@@ -2,7 +2,11 @@
 
 #include "qvnubr/exitList.h"
 #include "qvnubr/globalDriverParameters.h"
+#include "qvrufp/vor3/dio/tMerlowChangeDetectionPrimitive.h"
+#include "qvrufp/vor3/dio/tPCIe8823ChangeDetectionPrimitive.h"
 #include "qvrufr/eeprom/tEEPROMSettings.h"
+#include "qvrufr/vor3/dio/tKivChangeDetectionSupervisor.h"
+#include "qvrufr/vor3/dio/tPCIe8823ChangeDetectionSettings.h"
 #include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
 #include "qvrufr/vor3/tMerlowJORVRoutableRegistrar.h"
 #include "qvrufr/vor3/tTopography.h"
@@ -29,14 +33,14 @@ void initializeGlobalDriverParametersUnit() { nQVNUBR100::initializeGlobalDriver
 // Slot by slot, first entry first; the entries run from the last one down. A
 // null slot belongs to a unit that is not part of the module yet.
 const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
-    nullptr,   // abstract change-detection primitive class
-    nullptr,   // change-detection primitive class
+    &nQVMERLP100::tMerlowChangeDetectionPrimitive::initializeUnit,   // abstract change-detection primitive class
+    &nQVMERLP100::tPCIe8823ChangeDetectionPrimitive::initializeUnit,   // change-detection primitive class
     nullptr,   // constant values of the DIO subsystem
     nullptr,   // constant values of the tristate and power-up primitives
     nullptr,   // constant values of the EEPROM layout
     nullptr,   // the device object's shared empty delegator list
     &tEEPROMSettings::initializeUnit,   // EEPROM settings class
-    nullptr,   // change-detection supervisor class
+    &tKivChangeDetectionSupervisor::initializeUnit,   // change-detection supervisor class
     &iMerlowRoutableRegistrar::initializeUnit,
     &tMerlowJORVRoutableRegistrar::initializeUnit,
     &tKivDriver::initializeUnit,
@@ -48,7 +52,7 @@ const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
     nullptr,   // foundation-library unit state
     initializeGlobalDriverParametersUnit,   // global driver parameters and their provider
     nullptr,   // terminal reserver's static words
-    nullptr,   // change-detection settings class
+    &tPCIe8823ChangeDetectionSettings::initializeUnit,   // change-detection settings class
     &nJORVMerl::tTopography::initializeUnit,
     &initializeTopographyTable2Unit,
 };

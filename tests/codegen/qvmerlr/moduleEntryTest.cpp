@@ -27,12 +27,17 @@ constexpr const char* kRegistrarClass = "nQVMERLR100::iMerlowRoutableRegistrar";
 constexpr const char* kJORVRegistrarClass = "nQVMERLR100::tMerlowJORVRoutableRegistrar";
 constexpr const char* kTopographyClass = "nJORVMerl::tTopography";
 constexpr const char* kEEPROMSettingsClass = "nQVMERLR100::tEEPROMSettings";
+constexpr const char* kChangeDetectionSettingsClass = "nQVMERLR100::tPCIe8823ChangeDetectionSettings";
+constexpr const char* kAbstractPrimitiveClass = "nQVMERLP100::tMerlowChangeDetectionPrimitive";
+constexpr const char* kPrimitiveClass = "nQVMERLP100::tPCIe8823ChangeDetectionPrimitive";
+constexpr const char* kSupervisorClass = "nQVMERLR100::tKivChangeDetectionSupervisor";
 constexpr const char* kPortSettingsClass = "nQVMERLR100::tVOR3CDIOImmedDigSettings";
 constexpr const char* kFunctionLineSettingsClass = "nQVMERLR100::tVOR3PCIe8823KOLImmedDigSettings";
 // What the broker holds while the module is loaded, in the broker's name order.
-const std::vector<std::string> kAllClasses = {kTopographyClass,    kRegistrarClass,           kEEPROMSettingsClass,
-                                            kDriverClass,        kJORVRegistrarClass,       kPortSettingsClass,
-                                            kFunctionLineSettingsClass};
+const std::vector<std::string> kAllClasses = {
+    kTopographyClass,    kAbstractPrimitiveClass, kPrimitiveClass,     kRegistrarClass,
+    kEEPROMSettingsClass, kSupervisorClass,       kDriverClass,        kJORVRegistrarClass,
+    kChangeDetectionSettingsClass, kPortSettingsClass, kFunctionLineSettingsClass};
 
 class ModuleEntry : public ::testing::Test {
 protected:
@@ -188,9 +193,9 @@ TEST_F(ModuleEntry, ABrokerThatRefusesAClassLeavesOnlyThatOneOut)
 {
     // The classes in the order they are registered: the initialisers run from
     // the last table entry down.
-    const char* const registrationOrder[] = {kTopographyClass, kFunctionLineSettingsClass, kPortSettingsClass,
-                                             kDriverClass,     kJORVRegistrarClass,        kRegistrarClass};
-    for (unsigned nth = 1; nth <= 6; ++nth) {
+    const char* const registrationOrder[] = {kTopographyClass, kChangeDetectionSettingsClass, kFunctionLineSettingsClass,
+                                             kPortSettingsClass, kDriverClass, kJORVRegistrarClass, kRegistrarClass};
+    for (unsigned nth = 1; nth <= 7; ++nth) {
         SCOPED_TRACE(nth);
         nStandIn::failNth(nStandIn::tFailKind::classRegistration, nth);
         ASSERT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);
