@@ -2,6 +2,7 @@
 
 #include "standIn/callLog.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace nSim {
@@ -99,35 +100,60 @@ void tConfigPortModel::windowControlWritten(unsigned port, uint32_t value)
     nStandIn::tInternalScope internal;
     if (stuckOff_[port]) value &= ~0x80u;
     board_.setReadView(windowControl(port), 32, value);
-    if (mapped_[port] != 0) {
-        board_.removeRange(mapped_[port]);
-        mapped_[port] = 0;
-    }
-    if ((value & 0x80) == 0) return;
+    windows_[port] = tWindowDecode{};
     const uint64_t base = value & ~0xFFu;
     const uint64_t size = uint64_t{1} << (value & 0x1F);
-    if (base == 0 || base + size > tSimulatedBoard::kWindowSize) return;
-    mapWindow(port, base, size);
+    if ((value & 0x80) != 0 && base != 0 && base + size <= tSimulatedBoard::kWindowSize) {
+        windows_[port] = tWindowDecode{base, size, ++programmedCount_};
+    }
+    decodeWindows();
 }
 
-void tConfigPortModel::mapWindow(unsigned port, uint64_t base, uint64_t size)
+// The board dispatches on ranges that do not overlap, so the windows are cut
+// at every edge and each piece goes to the window programmed last over it.
+// One port's write never takes away a range another port's window answers on.
+void tConfigPortModel::decodeWindows()
 {
-    mapped_[port] = base;
-    // Offsets inside the window go to the port's device, moved by the window target.
-    auto deviceOffset = [this, port, base](tSimulatedBoard& b, uint64_t offset) {
-        return b.writeView(windowTarget(port), 32) + (offset - base);
-    };
-    auto device = [this, port]() -> nStandIn::iRegisterWindowDevice& {
-        return devices_[port] != nullptr ? *devices_[port] : *memory_[port];
-    };
-    board_.onRange(
-        base, size,
-        [deviceOffset, device](tSimulatedBoard& b, uint64_t offset, unsigned width, uint32_t value) {
-            device().writeRegister(deviceOffset(b, offset), width, value);
-        },
-        [deviceOffset, device](tSimulatedBoard& b, uint64_t offset, unsigned width) {
-            return device().readRegister(deviceOffset(b, offset), width);
-        });
+    for (uint64_t segment : segments_) board_.removeRange(segment);
+    segments_.clear();
+
+    std::vector<uint64_t> edges;
+    for (const auto& w : windows_) {
+        if (w.programmed == 0) continue;
+        edges.push_back(w.base);
+        edges.push_back(w.base + w.size);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+    for (size_t i = 0; i + 1 < edges.size(); ++i) {
+        const uint64_t from = edges[i];
+        const uint64_t to = edges[i + 1];
+        unsigned owner = kMaxPorts;
+        for (unsigned p = 0; p < kMaxPorts; ++p) {
+            const auto& w = windows_[p];
+            if (w.programmed == 0 || from < w.base || to > w.base + w.size) continue;
+            if (owner == kMaxPorts || w.programmed > windows_[owner].programmed) owner = p;
+        }
+        if (owner == kMaxPorts) continue;
+        const uint64_t windowBase = windows_[owner].base;
+        // Offsets inside the window go to the port's device, moved by the window target.
+        auto deviceOffset = [owner, windowBase](tSimulatedBoard& b, uint64_t offset) {
+            return b.writeView(windowTarget(owner), 32) + (offset - windowBase);
+        };
+        auto device = [this, owner]() -> nStandIn::iRegisterWindowDevice& {
+            return devices_[owner] != nullptr ? *devices_[owner] : *memory_[owner];
+        };
+        board_.onRange(
+            from, to - from,
+            [deviceOffset, device](tSimulatedBoard& b, uint64_t offset, unsigned width, uint32_t value) {
+                device().writeRegister(deviceOffset(b, offset), width, value);
+            },
+            [deviceOffset, device](tSimulatedBoard& b, uint64_t offset, unsigned width) {
+                return device().readRegister(deviceOffset(b, offset), width);
+            });
+        segments_.push_back(from);
+    }
 }
 
 // Start with the address byte, the register pointer, data bytes written,

@@ -77,13 +77,20 @@ public:
 private:
     void windowControlWritten(unsigned port, uint32_t value);
     void i2cCommand(uint32_t value);
-    void mapWindow(unsigned port, uint64_t base, uint64_t size);
+    void decodeWindows();
 
     tSimulatedBoard& board_;
     std::array<bool, kMaxPorts> stuckOff_{};
     std::array<nStandIn::iRegisterWindowDevice*, kMaxPorts> devices_{};
     std::array<std::unique_ptr<tPortMemoryDevice>, kMaxPorts> memory_;
-    std::array<uint64_t, kMaxPorts> mapped_{};   // base of the port's open window, 0 for none
+    struct tWindowDecode {
+        uint64_t base = 0;
+        uint64_t size = 0;
+        uint64_t programmed = 0;   // order of the control write that enabled it, 0 for none
+    };
+    std::array<tWindowDecode, kMaxPorts> windows_{};
+    uint64_t programmedCount_ = 0;
+    std::vector<uint64_t> segments_;   // bases of the ranges registered on the board
 
     uint8_t i2cAddress_ = kDefaultI2CAddressByte;
     std::array<uint8_t, 256> i2cRegisters_{};

@@ -70,4 +70,36 @@ TEST(ConfigPortModel, AnOpenWindowReachesThePluggedDeviceAtItsTarget)
     EXPECT_EQ(nQVRSK100_memoryRead32(at(0xC8)), 0x700Bu);
 }
 
+// A closed window keeps its control value and stays decoded; another port's
+// window programmed over it later answers there, and moving the stale window
+// away takes nothing from the newer one.
+TEST(ConfigPortModel, OverlappingWindowsAnswerForThePortProgrammedLast)
+{
+    nSim::tSimulatedBoard board;
+    auto& ports = board.bridge().configPorts();
+    unsigned char* bar = board.window();
+    auto at = [bar](uint64_t offset) { return static_cast<volatile void*>(bar + offset); };
+
+    nQVRSK100_memoryWrite32(at(0xC0), 0x508A);   // port 0: 1 KiB at 0x5000, left enabled
+    nQVRSK100_memoryWrite32(at(0xC4), 0x5088);   // port 1: 256 bytes at 0x5000
+    nQVRSK100_memoryWrite32(at(0xC8), 0x5288);   // port 2: 256 bytes at 0x5200
+    nQVRSK100_memoryWrite8(at(0x5000), 0x11);
+    nQVRSK100_memoryWrite8(at(0x5100), 0x22);
+    nQVRSK100_memoryWrite8(at(0x5200), 0x33);
+    nQVRSK100_memoryWrite8(at(0x5300), 0x44);
+    EXPECT_EQ(ports.memory(1).byte(0x0), 0x11);
+    EXPECT_EQ(ports.memory(0).byte(0x100), 0x22);
+    EXPECT_EQ(ports.memory(2).byte(0x0), 0x33);
+    EXPECT_EQ(ports.memory(0).byte(0x300), 0x44);
+
+    // Port 0 moves on: ports 1 and 2 keep their windows.
+    nQVRSK100_memoryWrite32(at(0xC0), 0x6088);
+    nQVRSK100_memoryWrite8(at(0x5000), 0x55);
+    nQVRSK100_memoryWrite8(at(0x5200), 0x66);
+    EXPECT_EQ(ports.memory(1).byte(0x0), 0x55);
+    EXPECT_EQ(ports.memory(2).byte(0x0), 0x66);
+    EXPECT_EQ(nQVRSK100_memoryRead8(at(0x5000)), 0x55);
+    EXPECT_EQ(ports.memory(0).byte(0x0), 0x0);
+}
+
 } // namespace
