@@ -37,6 +37,8 @@
 #include "qvrufp/eeprom/tEEPROM.h"
 #include "qvrufp/vor3/dio/tPCIe8823DIOSubsystem.h"
 #include "qvrufp/vor3/tKivDevice.h"
+#include "qvrufr/vor3/dio/tKivChangeDetectionSupervisor.h"
+#include "nQVPLM100/tGeneralIdentifier.h"
 #include "tBridgeModel.h"
 #include "tConfigPortModel.h"
 #include "tControllerModel.h"
@@ -328,6 +330,74 @@ void useWatchdog(const nQVVNT100::tGUID& guid, nSim::tSimulatedBoard& board)
     primPool->release(nullptr, status);
 }
 
+// A finite change-detection acquisition driven as the framework drives it:
+// the supervisor finds the primitive the driver filed, the session toggles
+// lines 0 and 1 on the board, and each sample reaching the stream is printed.
+void useChangeDetection(const nQVVNT100::tGUID& guid, nSim::tSimulatedBoard& board)
+{
+    nQVTRAW100::tStatus2 status;
+    if (auto* group0 = nQVVNT100::identityCast<nQVQEN100::tImmedDigResource>(
+            nStandIn::registeredResource(guid, "ImmedDigPrim", 0));
+        group0 != nullptr && group0->primitive() != nullptr) {
+        group0->primitive()->setDirection(0xFFFFFFFFu, 0, status);
+    }
+    board.controller(0).forcePortLines(0);
+    status.clear();
+
+    nQVMERLR100::tPCIe8823ChangeDetectionSettings settings;
+    nQVPLM100::tGeneralIdentifier identifier(guid, "ChangeDetectionPrim", 0, status);
+    settings.connections.identifier.copyFrom(identifier, status);
+    settings.connections.schedulerIndex = 1;
+    settings.connections.streamIndex = 3;
+    auto& c = settings.configuration;
+    c.chip0PortEnables = 0x000000FF;   // port 0
+    c.chip1FunctionEnables = 0x0100;   // port 7
+    c.chip1PortEnables = 0xFF000000;   // port 11
+    c.chip0PortRising = 0x3;           // lines 0 and 1, both edges
+    c.chip0PortFalling = 0x3;
+    c.sampleSize = 3;
+    c.finite = 1;
+    c.sampleLimit = 4;
+
+    nTestRig::tOwner owner;
+    nTestRig::tLookup lookup;
+    nQVMERLR100::tKivChangeDetectionSupervisor supervisor;
+    supervisor.initialize(&settings, &owner, status);
+    supervisor.connect(&lookup, status);
+    supervisor.reserve(status);
+    supervisor.commit(status);
+    supervisor.control(1, nullptr, status);
+    supervisor.control(2, nullptr, status);
+    std::printf("change detection: lines 0 and 1 on both edges, ports 0, 7 and 11 sampled, %u samples (status %d)\n",
+                c.sampleLimit, status.code);
+    if (status.isNotFatal()) {
+        const struct {
+            unsigned line;
+            bool high;
+        } toggles[] = {{0, true}, {1, true}, {0, false}, {1, false}, {0, true}};
+        for (const auto& toggle : toggles) {
+            const std::size_t before = lookup.streams.stream.samples().size();
+            board.controller(0).forcePortLine(toggle.line, toggle.high);
+            const auto samples = lookup.streams.stream.samples();
+            std::printf("  line %u %s:", toggle.line, toggle.high ? "rises" : "falls");
+            if (samples.size() == before) std::printf(" no sample");
+            for (std::size_t i = before; i < samples.size(); ++i) {
+                std::printf(" sample %zu =", i + 1);
+                for (uint8_t byte : samples[i]) std::printf(" %02X", byte);
+            }
+            std::printf("\n");
+        }
+        std::printf("  %zu samples, stream finished %u time(s)\n", lookup.streams.stream.samples().size(),
+                    lookup.streams.stream.finishes());
+    }
+    supervisor.control(3, nullptr, status);
+    supervisor.control(4, nullptr, status);
+    supervisor.uncommit(status);
+    supervisor.unreserve(status);
+    supervisor.disconnect(status);
+    std::printf("change detection: stopped and released (status %d)\n", status.code);
+}
+
 // A tristate level and a power-up state written through the pools the
 // driver filed, then read back.
 void useStoredSettings(const nQVVNT100::tGUID& guid)
@@ -415,6 +485,7 @@ int runDriver(nSim::tSimulatedBoard& board)
             showDirections(*driver, deviceGUID, board);
             useStoredSettings(deviceGUID);
             useWatchdog(deviceGUID, board);
+            useChangeDetection(deviceGUID, board);
             nQVTRAW100::tStatus2 selfTest;
             driver->control(nQVMERLR100::tMerlowDriver::kActionSelfTest, nullptr, nullptr, &selfTest);
             std::printf("self-test (action 16): %s (status %d)\n", selfTest.code == 0 ? "passed" : refusalReason(selfTest.code),
