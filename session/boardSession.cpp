@@ -380,7 +380,7 @@ void useChangeDetection(const nQVVNT100::tGUID& guid, nSim::tSimulatedBoard& boa
             board.controller(0).forcePortLine(toggle.line, toggle.high);
             const auto samples = lookup.streams.stream.samples();
             std::printf("  line %u %s:", toggle.line, toggle.high ? "rises" : "falls");
-            if (samples.size() == before) std::printf(" no sample");
+            if (samples.size() == before) std::printf(" no sample (the acquisition is complete)");
             for (std::size_t i = before; i < samples.size(); ++i) {
                 std::printf(" sample %zu =", i + 1);
                 for (uint8_t byte : samples[i]) std::printf(" %02X", byte);
