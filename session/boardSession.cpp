@@ -29,7 +29,16 @@
 #include "nQVYSK000/iTristateLogicLevelPrimitive.h"
 #include "nQVDLK100/iImmedDigPrim.h"
 #include "standIn/heldCounts.h"
+#include "support/changeDetectionSupervisorFakes.h"
 #include "support/tEEPROMImageBuilder.h"
+#include "nQVYSK000/iWatchdogInterruptHandler.h"
+#include "nQVYSK000/iWatchdogPrim.h"
+#include "nQVYSK000/tWatchdogExpirationState.h"
+#include "qvrufp/eeprom/tEEPROM.h"
+#include "qvrufp/vor3/dio/tPCIe8823DIOSubsystem.h"
+#include "qvrufp/vor3/tKivDevice.h"
+#include "qvrufr/vor3/dio/tKivChangeDetectionSupervisor.h"
+#include "nQVPLM100/tGeneralIdentifier.h"
 #include "tBridgeModel.h"
 #include "tConfigPortModel.h"
 #include "tControllerModel.h"
@@ -196,6 +205,199 @@ void useGroup(const nQVVNT100::tGUID& guid, uint32_t group, nSim::tSimulatedBoar
     std::printf("  group %u: all inputs, read 0x%08X (status %d)\n", group, value, status.code);
 }
 
+const char* codeMeaning(int32_t code)
+{
+    switch (code) {
+    case 0: return "none";
+    case nQVTRAW100::kWriteToWatchdogHeldLine: return "the line is held by the expired watchdog";
+    case nQVTRAW100::kWriteToBarredLine: return "the line is barred since the watchdog's expiry was cleared";
+    case nQVTRAW100::kWatchdogDrivenLineMadeInput: return "a line the expired watchdog drives cannot be an input";
+    default: return refusalReason(code);
+    }
+}
+
+// What the board's EEPROM holds for each port, read through the EEPROM the
+// driver built: the logic level and the two power-up bytes.
+void printEEPROM(nQVMERLP100::tKivDevice& device)
+{
+    nQVMERLP100::tEEPROM* eeprom = device.getEEPROM();
+    if (eeprom == nullptr) {
+        std::printf("EEPROM: none on this board\n");
+        return;
+    }
+    std::printf("EEPROM: %s, %u bytes, byte order %u\n", eeprom->isInitialized() != 0 ? "loaded" : "not loaded",
+                nQVMERLP100::tKivDevice::kEEPROMSize, eeprom->getByteOrder());
+    nQVTRAW100::tStatus2 status;
+    std::printf("  port          ");
+    for (uint32_t port = 0; port < 12; ++port) std::printf(" %3u", port);
+    const char* rows[] = {"logic level   ", "power-up kind0", "power-up kind2"};
+    for (int row = 0; row < 3; ++row) {
+        std::printf("\n  %s", rows[row]);
+        for (uint32_t port = 0; port < 12; ++port) {
+            uint8_t byte = 0;
+            if (row == 0) eeprom->readPortField(port, 0, &byte, 1, status);
+            else eeprom->readPowerupField(row == 1 ? 0 : 2, port, &byte, 1, status);
+            std::printf("  %02X", byte);
+        }
+    }
+    std::printf("\n  (status %d)\n", status.code);
+}
+
+// Directions as the driver keeps them and as the simulated lines show them.
+void showDirections(nQVMERLR100::tKivDriver& driver, const nQVVNT100::tGUID& guid, nSim::tSimulatedBoard& board)
+{
+    nQVMERLP100::tPCIe8823DIOSubsystem* dio = driver.getDevice()->getDIOSubsystem();
+    std::printf("directions (low 16 lines of each group made outputs):\n");
+    for (uint32_t group = 0; group < 3; ++group) {
+        auto* resource = nQVVNT100::identityCast<nQVQEN100::tImmedDigResource>(
+            nStandIn::registeredResource(guid, "ImmedDigPrim", group));
+        if (resource == nullptr || resource->primitive() == nullptr) continue;
+        nQVTRAW100::tStatus2 status;
+        resource->primitive()->setDirection(0xFFFFFFFFu, 0, status);
+        resource->primitive()->setDirection(0x0000FFFFu, 1, status);
+        const uint32_t inputs = dio->getDelegators()[group]->getInputMask();
+        uint32_t driven = 0;
+        if (group == 0) driven = board.controller(0).lines().drivenPortLines();
+        if (group == 1) driven = board.controller(0).lines().drivenFunctionLines() |
+                                 (uint32_t{board.controller(1).lines().drivenFunctionLines()} << 16);
+        if (group == 2) driven = board.controller(1).lines().drivenPortLines();
+        std::printf("  group %u: outputs 0x%08X, inputs 0x%08X, driven on the board 0x%08X (status %d)\n", group,
+                    ~inputs, inputs, driven, status.code);
+    }
+}
+
+// The digital watchdog through the pools the driver filed: armed with a
+// timeout, left to run out on the board, the safe states on the lines, a
+// write to a held line refused, the expiry cleared.
+void useWatchdog(const nQVVNT100::tGUID& guid, nSim::tSimulatedBoard& board)
+{
+    using tDriver = nQVMERLR100::tKivDriver;
+    nQVTRAW100::tStatus2 status;
+    auto* primPool = nQVVNT100::identityCast<tDriver::tWatchdogPrimPool>(nStandIn::registeredResource(guid, "WatchdogPrim", 0));
+    auto* handlerPool = nQVVNT100::identityCast<tDriver::tWatchdogHandlerPool>(
+        nStandIn::registeredResource(guid, "WatchdogInterruptHandler", 0));
+    auto* group0 = nQVVNT100::identityCast<nQVQEN100::tImmedDigResource>(nStandIn::registeredResource(guid, "ImmedDigPrim", 0));
+    if (primPool == nullptr || handlerPool == nullptr || group0 == nullptr || group0->primitive() == nullptr ||
+        primPool->reserve(nullptr, status) == 0) {
+        std::printf("watchdog: not available (status %d)\n", status.code);
+        return;
+    }
+    if (handlerPool->reserve(nullptr, status) == 0) {
+        std::printf("watchdog: handler not available (status %d)\n", status.code);
+        primPool->release(nullptr, status);
+        return;
+    }
+    nQVYSK000::iWatchdogPrim& watchdog = *primPool->getResource();
+    nQVYSK000::iWatchdogInterruptHandler& handler = *handlerPool->getResource();
+    nQVDLK100::iImmedDigPrim& lines = *group0->primitive();
+    auto& board0 = board.controller(0).lines();
+
+    // Lines 0-7 outputs at 0x0F; on expiry lines 0-3 go to 1010 and lines 4-5 become inputs.
+    lines.setDirection(0xFFFFFFFFu, 0, status);
+    lines.setDirection(0x000000FFu, 1, status);
+    lines.write(0x000000FFu, 0x0F, status);
+    board0.forcePortLines(0x00000030);
+    nQVYSK000::tWatchdogExpirationState records[12] = {};
+    records[0].lineMask = 0x3F;
+    records[0].modeBits = 0x30;
+    records[0].firstState = 0x0F;
+    records[0].secondState = 0x0A;
+    watchdog.setExpirationStates(records, 12, status);
+    handler.setWatchdogLines(records, 12, status);
+    constexpr uint32_t kTimeout = 500;
+    watchdog.setTimeout(kTimeout, status);
+    handler.attach(status);
+    handler.enableInterrupt(status);
+    watchdog.start(status);
+    watchdog.arm(false, status);
+    std::printf("watchdog: armed with timeout %u; lines 0-7 0x%02X (status %d)\n", kTimeout, board0.portLines() & 0xFF,
+                status.code);
+    const bool ran = board.controller(0).watchdog().elapse(1000);
+    const bool expired = watchdog.isExpired(status);
+    std::printf("watchdog: %s on the board, %s; lines 0-7 0x%02X, driven 0x%02X (safe 1010 on 0-3, 4-5 inputs)\n",
+                ran ? "ran out" : "did not run out", expired ? "expired" : "not expired", board0.portLines() & 0xFF,
+                board0.drivenPortLines() & 0xFF);
+    nQVTRAW100::tStatus2 refused;
+    lines.write(0x00000010u, 0, refused);
+    std::printf("watchdog: write to held line 4 refused: %d (%s)\n", refused.code, codeMeaning(refused.code));
+    handler.clearExpiration(status);
+    std::printf("watchdog: expiry cleared, %s (status %d)\n", watchdog.isExpired(status) ? "still expired" : "not expired",
+                status.code);
+    watchdog.stop(status);
+    handler.disableInterrupt(status);
+    handler.detach(status);
+    handlerPool->release(nullptr, status);
+    primPool->release(nullptr, status);
+}
+
+// A finite change-detection acquisition driven as the framework drives it:
+// the supervisor finds the primitive the driver filed, the session toggles
+// lines 0 and 1 on the board, and each sample reaching the stream is printed.
+void useChangeDetection(const nQVVNT100::tGUID& guid, nSim::tSimulatedBoard& board)
+{
+    nQVTRAW100::tStatus2 status;
+    if (auto* group0 = nQVVNT100::identityCast<nQVQEN100::tImmedDigResource>(
+            nStandIn::registeredResource(guid, "ImmedDigPrim", 0));
+        group0 != nullptr && group0->primitive() != nullptr) {
+        group0->primitive()->setDirection(0xFFFFFFFFu, 0, status);
+    }
+    board.controller(0).forcePortLines(0);
+    status.clear();
+
+    nQVMERLR100::tPCIe8823ChangeDetectionSettings settings;
+    nQVPLM100::tGeneralIdentifier identifier(guid, "ChangeDetectionPrim", 0, status);
+    settings.connections.identifier.copyFrom(identifier, status);
+    settings.connections.schedulerIndex = 1;
+    settings.connections.streamIndex = 3;
+    auto& c = settings.configuration;
+    c.chip0PortEnables = 0x000000FF;   // port 0
+    c.chip1FunctionEnables = 0x0100;   // port 7
+    c.chip1PortEnables = 0xFF000000;   // port 11
+    c.chip0PortRising = 0x3;           // lines 0 and 1, both edges
+    c.chip0PortFalling = 0x3;
+    c.sampleSize = 3;
+    c.finite = 1;
+    c.sampleLimit = 4;
+
+    nTestRig::tOwner owner;
+    nTestRig::tLookup lookup;
+    nQVMERLR100::tKivChangeDetectionSupervisor supervisor;
+    supervisor.initialize(&settings, &owner, status);
+    supervisor.connect(&lookup, status);
+    supervisor.reserve(status);
+    supervisor.commit(status);
+    supervisor.control(1, nullptr, status);
+    supervisor.control(2, nullptr, status);
+    std::printf("change detection: lines 0 and 1 on both edges, ports 0, 7 and 11 sampled, %u samples (status %d)\n",
+                c.sampleLimit, status.code);
+    if (status.isNotFatal()) {
+        const struct {
+            unsigned line;
+            bool high;
+        } toggles[] = {{0, true}, {1, true}, {0, false}, {1, false}, {0, true}};
+        for (const auto& toggle : toggles) {
+            const std::size_t before = lookup.streams.stream.samples().size();
+            board.controller(0).forcePortLine(toggle.line, toggle.high);
+            const auto samples = lookup.streams.stream.samples();
+            std::printf("  line %u %s:", toggle.line, toggle.high ? "rises" : "falls");
+            if (samples.size() == before) std::printf(" no sample (the acquisition is complete)");
+            for (std::size_t i = before; i < samples.size(); ++i) {
+                std::printf(" sample %zu =", i + 1);
+                for (uint8_t byte : samples[i]) std::printf(" %02X", byte);
+            }
+            std::printf("\n");
+        }
+        std::printf("  %zu samples, stream finished %u time(s)\n", lookup.streams.stream.samples().size(),
+                    lookup.streams.stream.finishes());
+    }
+    supervisor.control(3, nullptr, status);
+    supervisor.control(4, nullptr, status);
+    supervisor.uncommit(status);
+    supervisor.unreserve(status);
+    supervisor.disconnect(status);
+    std::printf("change detection: stopped and released (status %d)\n", status.code);
+}
+
 // A tristate level and a power-up state written through the pools the
 // driver filed, then read back.
 void useStoredSettings(const nQVVNT100::tGUID& guid)
@@ -277,9 +479,13 @@ int runDriver(nSim::tSimulatedBoard& board)
             } else {
                 std::printf("routes: the board is not attached to the routing library\n");
             }
+            if (driver->getDevice() != nullptr) printEEPROM(*driver->getDevice());
             std::printf("immediate digital access:\n");
             for (uint32_t group = 0; group < 3; ++group) useGroup(deviceGUID, group, board);
+            showDirections(*driver, deviceGUID, board);
             useStoredSettings(deviceGUID);
+            useWatchdog(deviceGUID, board);
+            useChangeDetection(deviceGUID, board);
             nQVTRAW100::tStatus2 selfTest;
             driver->control(nQVMERLR100::tMerlowDriver::kActionSelfTest, nullptr, nullptr, &selfTest);
             std::printf("self-test (action 16): %s (status %d)\n", selfTest.code == 0 ? "passed" : refusalReason(selfTest.code),
