@@ -4,7 +4,6 @@
 #include "qvtraw/statusCodes.h"
 #include "qvtraw/tReportSite.h"
 
-#include <string>
 
 namespace nQVNUBR100 {
 
@@ -13,6 +12,7 @@ constexpr const char* kSource = "qvnubr/tMultiTerminalReserver";
 constexpr struct {
     nQVTRAW100::tReportSite textFailed{kSource, 118};
     nQVTRAW100::tReportSite textGrow{kSource, 131};
+    nQVTRAW100::tReportSite nameFailed{kSource, 76};
 } kSites;
 
 // Bits above line i (i from 0 to 31).
@@ -69,11 +69,12 @@ void tMultiTerminalReserver::checkText(nQVTRAW100::tStatus2& status) const
 void tMultiTerminalReserver::reserveResource(nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
-    std::wstring name;
     for (uint32_t line = 0; line < 32 && status.isNotFatal(); ++line) {
         if ((lineMask_ >> line) & 1u) {
-            name.clear();
+            nQVMIRLS100::tWideString name;
             if (terminalMap_ != nullptr) terminalMap_->mapLine(line, name, status);
+            if (name.failed()) nQVTRAW100::reportAt(status, nQVTRAW100::kOutOfMemory, kSites.nameFailed);
+            if (status.isFatal()) break;
             if (firstFlag_ != 0 && secondFlag_ != 0) {
                 nQVTSK210::reserveTerminalA(routeHandle_, name.c_str(), attribute_, text_.c_str(), status);
             } else if (firstFlag_ != 0) {
@@ -96,12 +97,12 @@ void tMultiTerminalReserver::reserveResource(nQVTRAW100::tStatus2& status)
 void tMultiTerminalReserver::releaseResource(nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
-    std::wstring name;
     for (uint32_t line = 0; line < 32 && reservedMask_ != 0; ++line) {
         if (((reservedMask_ >> line) & 1u) == 0) continue;
         nQVTRAW100::tStatus2 scratch;
-        name.clear();
+        nQVMIRLS100::tWideString name;
         if (terminalMap_ != nullptr) terminalMap_->mapLine(line, name, scratch);
+        if (name.failed()) nQVTRAW100::reportAt(scratch, nQVTRAW100::kOutOfMemory, kSites.nameFailed);
         // Every release runs on the scratch: a failed one must not stop the
         // routing library from releasing the terminals after it.
         if (firstFlag_ != 0 && secondFlag_ != 0) {

@@ -177,10 +177,10 @@ TEST_F(InterconnectReserver, MissingManagerPassesItsErrorThrough)
 
 class tLineNames final : public nQVNUBR100::iTerminalMap {
 public:
-    void mapLine(uint32_t line, std::wstring& name, tStatus2& status) override
+    void mapLine(uint32_t line, nQVMIRLS100::tWideString& name, tStatus2& status) override
     {
         if (status.isFatal()) return;
-        name = L"PFI" + std::to_wstring(line);
+        name.append((L"PFI" + std::to_wstring(line)).c_str());
     }
 };
 

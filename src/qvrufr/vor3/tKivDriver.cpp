@@ -35,6 +35,7 @@ constexpr struct {
     nQVTRAW100::tReportSite noDigitalCapabilities{kSource, 119};
     nQVTRAW100::tReportSite deviceNotAllocated{kSource, 152};
     nQVTRAW100::tReportSite noBus{kSource, 166};
+    nQVTRAW100::tReportSite observerListNotAllocated{kSource, 476};
     nQVTRAW100::tReportSite brdServicesRoutableNotAllocated{kSource, 482};
     nQVTRAW100::tReportSite triggersRoutableNotAllocated{kSource, 501};
     nQVTRAW100::tReportSite routesWithoutDevice{kSource, 719};
@@ -206,12 +207,10 @@ void tKivDriver::createRoutables(nQVTRAW100::tStatus2& status)
     if (status.isFatal()) return;
     nQVMERLP100::tPCIe8823DIOSubsystem* dio = device_->getDIOSubsystem();
     const uint8_t controllers = bus_->getNumberOfChips();
-    // The observer list is the subsystem's standard vector: its room is taken
-    // up front and tested, so that no append can write through a failed allocation.
+    // Room for every observer up front: the appends below then cannot fail.
     nQVMERLP100::tWatchdogObserverList observers;
-    observers.reserve(controllers);
-    if (controllers != 0 && observers.data() == nullptr) {
-        nQVTRAW100::storeCodeDirectly(status, nQVTRAW100::kOutOfMemory);
+    if (!observers.reserve(controllers)) {
+        nQVTRAW100::reportAt(status, nQVTRAW100::kOutOfMemory, kSites.observerListNotAllocated);
         return;
     }
     for (uint8_t i = 0; i < controllers && status.isNotFatal(); ++i) {
@@ -256,8 +255,7 @@ void tKivDriver::destroyRoutables(nQVTRAW100::tStatus2& status)
     nQVMERLP100::tPCIe8823DIOSubsystem* dio = device_ != nullptr ? device_->getDIOSubsystem() : nullptr;
     if (dio != nullptr) {
         nQVMERLP100::tWatchdogObserverList none;
-        none.reserve(triggersRoutables_.size());
-        if (none.data() != nullptr) {
+        if (none.reserve(triggersRoutables_.size())) {
             for (std::size_t i = 0; i < triggersRoutables_.size(); ++i) none.push_back(nullptr);
         }
         // Without room for the null entries an empty list still tells no
@@ -337,7 +335,7 @@ void tKivDriver::createResourcePools(nQVTRAW100::tStatus2& status)
     if (status.isFatal()) return;
     nQVMERLP100::tPCIe8823DIOSubsystem* dio = device_->getDIOSubsystem();
     if (dio == nullptr) nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kDeviceSites.noDelegators);
-    static const std::vector<nQVMERLP100::tStaticDigitalPrimitiveDelegator*> kNoDelegators;
+    static const nQVMIRLS100::tVector<nQVMERLP100::tStaticDigitalPrimitiveDelegator*> kNoDelegators;
     const auto& delegators = dio != nullptr ? dio->getDelegators() : kNoDelegators;
     immedDigPools_.reserve(delegators.size(), status);
 

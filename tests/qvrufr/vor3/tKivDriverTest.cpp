@@ -345,40 +345,16 @@ TEST_F(KivDriverBringUp, EveryFailureOfTheStartIsReportedAndLeavesNothingBehind)
     for (unsigned k = 0; k < static_cast<unsigned>(tFailKind::count_); ++k) {
         const auto kind = static_cast<tFailKind>(k);
         unsigned calls = 0;
-        unsigned dioFirst = 0;
-        unsigned dioEnd = 0;
-        unsigned observerCopy = 0;
         {
             tBoardUnderTest unit(kDevice, tSimulatedBoard::tVariant::pcie8823);
             tStatus2 status;
             ASSERT_NE(unit.create(status), nullptr);
             nStandIn::clearCallCounts();
-            nStandIn::startRecording();
             unit.driver->control(kStart, nullptr, nullptr, &status);
-            nStandIn::stopRecording();
             calls = nStandIn::callCount(kind);
             ASSERT_EQ(status.code, 0);
-            // The DIO subsystem keeps its lists in standard vectors, which
-            // cannot report a failed allocation: its own allocations, from
-            // the subsystem object to the change-detection primitive, are
-            // left out (the subsystem object itself is failed).
-            unsigned allocation = 0;
-            for (const nStandIn::tCallRecord& call : nStandIn::recordedCalls()) {
-                if (call.name != "_memNewUsingCRT") continue;
-                ++allocation;
-                if (dioFirst == 0 && call.args[0] == sizeof(nQVMERLP100::tPCIe8823DIOSubsystem)) dioFirst = allocation;
-                if (dioFirst != 0 && dioEnd == 0 &&
-                    call.args[0] == sizeof(nQVMERLP100::tPCIe8823ChangeDetectionPrimitive)) {
-                    dioEnd = allocation;
-                }
-                // So is the watchdog handler's copy of the observer list: the
-                // second allocation after the last triggers routable (the
-                // first is the driver's own list, which is tested).
-                if (call.args[0] == sizeof(nQVMERLR100::tTriggersRoutable)) observerCopy = allocation + 2;
-            }
         }
         for (unsigned nth = 1; nth <= calls; ++nth) {
-            if (kind == tFailKind::platformAllocation && ((nth > dioFirst && nth < dioEnd) || nth == observerCopy)) continue;
             {
                 tBoardUnderTest unit(kDevice, tSimulatedBoard::tVariant::pcie8823);
                 tStatus2 status;

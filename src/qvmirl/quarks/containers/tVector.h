@@ -128,6 +128,14 @@ public:
         size_ = capacity_ = 0;
     }
 
+    // Gives the storage back and forgets an earlier failure, for a list that
+    // is filled anew as a whole.
+    void reset()
+    {
+        release();
+        failed_ = false;
+    }
+
     std::size_t size() const { return size_; }
     std::size_t capacity() const { return capacity_; }
     bool empty() const { return size_ == 0; }

@@ -6,18 +6,19 @@
 #include "qvtraw/tStatus2.h"
 
 #include <cstdint>
-#include <vector>
+#include "qvmirl/quarks/containers/tVector.h"
 
 namespace nQVMERLP100 {
 
-using tWatchdogObserverList = std::vector<iVOR3WatchdogObserver*>;
+using tWatchdogObserverList = nQVMIRLS100::tVector<iVOR3WatchdogObserver*>;
+using tLineCountList = nQVMIRLS100::tVector<uint32_t>;
 
 class iWatchdogProgrammingStrategy {
 public:
     virtual ~iWatchdogProgrammingStrategy() = default;
     // Hands each observer the lines the watchdog holds and drives.
     virtual void notifyWatchdogLines(const nQVYSK000::tWatchdogExpirationState* records, uint32_t count,
-                                     const tWatchdogObserverList* observers, const std::vector<uint32_t>* lineCounts,
+                                     const tWatchdogObserverList* observers, const tLineCountList* lineCounts,
                                      const tWatchdogObserverList* auxiliary, const tWatchdogObserverList* extra,
                                      nQVTRAW100::tStatus2& status) = 0;
     virtual void arm(bool alternate, nQVTRAW100::tStatus2& status) = 0;

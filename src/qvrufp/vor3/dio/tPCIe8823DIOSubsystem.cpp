@@ -16,6 +16,7 @@ constexpr const char* kSource = "qvrufp/vor3/dio/tPCIe8823DIOSubsystem";
 constexpr struct {
     nQVTRAW100::tReportSite busMissing{kSource, 56};
     nQVTRAW100::tReportSite notAllocated{kSource, 97};
+    nQVTRAW100::tReportSite listNotAllocated{kSource, 76};
     nQVTRAW100::tReportSite watchdogSourceMissing{kSource, 131};
 } kSites;
 
@@ -30,6 +31,20 @@ T* create(nQVTRAW100::tStatus2& status, tArgs&&... args)
         return nullptr;
     }
     return new (memory) T(std::forward<tArgs>(args)...);
+}
+
+// Sets a list to count copies of value; a refused growth is reported here.
+template <class T>
+bool fill(nQVMIRLS100::tVector<T>& list, std::size_t count, T value, nQVTRAW100::tStatus2& status)
+{
+    if (status.isFatal()) return false;
+    list.clear();
+    if (!list.reserve(count)) {
+        nQVTRAW100::reportAt(status, nQVTRAW100::kOutOfMemory, kSites.listNotAllocated);
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) list.push_back(value);
+    return true;
 }
 } // namespace
 
@@ -47,8 +62,11 @@ tPCIe8823DIOSubsystem::tPCIe8823DIOSubsystem(nQVVOR3100::tVOR3GeneralInterruptDi
                                              nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
-    if (bus != nullptr) busBlocks_ = std::make_unique<tHollinVOR3BusDIOBlocks>(bus);
-    build(generalDispatcher, busBlocks_.get(), identity, status);
+    if (bus != nullptr) {
+        busBlocks_ = create<tHollinVOR3BusDIOBlocks>(status, bus);
+        if (busBlocks_ == nullptr) return;
+    }
+    build(generalDispatcher, busBlocks_, identity, status);
 }
 
 void tPCIe8823DIOSubsystem::build(nQVVOR3100::tVOR3GeneralInterruptDispatcher* generalDispatcher,
@@ -73,13 +91,14 @@ void tPCIe8823DIOSubsystem::build(nQVVOR3100::tVOR3GeneralInterruptDispatcher* g
         nQVTRAW100::reportAt(status, nQVTRAW100::kMissingObject, kSites.watchdogSourceMissing);
         return;
     }
-    delegators_.assign(3, nullptr);
-    observers_.assign(3, nullptr);
-    lineCounts_.assign(3, 0);
-    boardServices_.assign(n, nullptr);
-    digitalOutputs_.assign(n, nullptr);
-    triggers_.assign(n, nullptr);
-    std::vector<nQVVOR3100::tDI*> digitalInputs(n, nullptr);
+    nQVMIRLS100::tVector<nQVVOR3100::tDI*> digitalInputs;
+    fill(delegators_, 3, static_cast<tStaticDigitalPrimitiveDelegator*>(nullptr), status);
+    fill(observers_, 3, static_cast<iVOR3WatchdogObserver*>(nullptr), status);
+    fill(lineCounts_, 3, 0u, status);
+    fill(boardServices_, n, static_cast<nQVVOR3100::tBrdServices*>(nullptr), status);
+    fill(digitalOutputs_, n, static_cast<nQVVOR3100::tDO*>(nullptr), status);
+    fill(triggers_, n, static_cast<nQVVOR3100::tTriggers*>(nullptr), status);
+    fill(digitalInputs, n, static_cast<nQVVOR3100::tDI*>(nullptr), status);
     for (uint8_t i = 0; i < n && !status.isFatal(); ++i) {
         boardServices_[i] = bus->getBrdServices(i, status);
         digitalOutputs_[i] = bus->getDO(i, status);
@@ -119,7 +138,8 @@ tPCIe8823DIOSubsystem::~tPCIe8823DIOSubsystem()
     delete accessor0_;
     delete accessor1_;
     delete accessor2_;
-    for (auto d = delegators_.rbegin(); d != delegators_.rend(); ++d) delete *d;
+    for (std::size_t g = delegators_.size(); g >= 1; --g) delete delegators_[g - 1];
+    delete busBlocks_;
 }
 
 void tPCIe8823DIOSubsystem::setExtraWatchdogObservers(const tWatchdogObserverList& observers,

@@ -17,15 +17,13 @@
 #include "qvrufr/vor3/tDeviceIdentity.h"
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace nQVMERLP100 {
 
 class iMerlowDIOSubsystem {
 public:
     virtual ~iMerlowDIOSubsystem() = default;
-    virtual const std::vector<tStaticDigitalPrimitiveDelegator*>& getDelegators() = 0;
+    virtual const nQVMIRLS100::tVector<tStaticDigitalPrimitiveDelegator*>& getDelegators() = 0;
     virtual tVOR3WatchdogPrimitive* getWatchdogPrimitive() = 0;
     virtual tVOR3WatchdogInterruptHandler* getWatchdogInterruptHandler() = 0;
     virtual void setExtraWatchdogObservers(const tWatchdogObserverList& observers, nQVTRAW100::tStatus2& status) = 0;
@@ -47,7 +45,7 @@ public:
     tPCIe8823DIOSubsystem(const tPCIe8823DIOSubsystem&) = delete;
     tPCIe8823DIOSubsystem& operator=(const tPCIe8823DIOSubsystem&) = delete;
 
-    const std::vector<tStaticDigitalPrimitiveDelegator*>& getDelegators() override { return delegators_; }
+    const nQVMIRLS100::tVector<tStaticDigitalPrimitiveDelegator*>& getDelegators() override { return delegators_; }
     tVOR3WatchdogPrimitive* getWatchdogPrimitive() override { return watchdogPrimitive_; }
     tVOR3WatchdogInterruptHandler* getWatchdogInterruptHandler() override { return watchdogHandler_; }
     void setExtraWatchdogObservers(const tWatchdogObserverList& observers, nQVTRAW100::tStatus2& status) override;
@@ -56,20 +54,20 @@ private:
     void build(nQVVOR3100::tVOR3GeneralInterruptDispatcher* generalDispatcher, iVOR3DIOBlockSource* bus,
                const nQVMERLR100::tDeviceIdentity& identity, nQVTRAW100::tStatus2& status);
 
-    std::unique_ptr<tHollinVOR3BusDIOBlocks> busBlocks_;
+    tHollinVOR3BusDIOBlocks* busBlocks_ = nullptr;
     iStaticDigitalHardwareAccessor* accessor0_ = nullptr;
     iStaticDigitalHardwareAccessor* accessor1_ = nullptr;
     iStaticDigitalHardwareAccessor* accessor2_ = nullptr;
-    std::vector<tStaticDigitalPrimitiveDelegator*> delegators_;
+    nQVMIRLS100::tVector<tStaticDigitalPrimitiveDelegator*> delegators_;
     tWatchdogObserverList observers_;
-    std::vector<uint32_t> lineCounts_;
+    tLineCountList lineCounts_;
     tVOR3WatchdogInterruptHandler* watchdogHandler_ = nullptr;
     tVOR3WatchdogPrimitive* watchdogPrimitive_ = nullptr;
     tPCIe8823WatchdogProgrammingStrategy* watchdogStrategy_ = nullptr;
     iVOR3DIOBlockSource* bus_ = nullptr;
-    std::vector<nQVVOR3100::tBrdServices*> boardServices_;
-    std::vector<nQVVOR3100::tDO*> digitalOutputs_;
-    std::vector<nQVVOR3100::tTriggers*> triggers_;
+    nQVMIRLS100::tVector<nQVVOR3100::tBrdServices*> boardServices_;
+    nQVMIRLS100::tVector<nQVVOR3100::tDO*> digitalOutputs_;
+    nQVMIRLS100::tVector<nQVVOR3100::tTriggers*> triggers_;
 };
 
 } // namespace nQVMERLP100

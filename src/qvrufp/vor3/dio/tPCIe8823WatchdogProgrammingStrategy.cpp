@@ -25,8 +25,8 @@ constexpr uint32_t kMaxExtraObservers = 2;
 } // namespace
 
 tPCIe8823WatchdogProgrammingStrategy::tPCIe8823WatchdogProgrammingStrategy(
-    const std::vector<nQVVOR3100::tBrdServices*>* boardServices, const std::vector<nQVVOR3100::tDO*>* digitalOutputs,
-    const std::vector<nQVVOR3100::tTriggers*>* triggers, nQVTRAW100::tStatus2& status)
+    const nQVMIRLS100::tVector<nQVVOR3100::tBrdServices*>* boardServices, const nQVMIRLS100::tVector<nQVVOR3100::tDO*>* digitalOutputs,
+    const nQVMIRLS100::tVector<nQVVOR3100::tTriggers*>* triggers, nQVTRAW100::tStatus2& status)
     : boardServices_(boardServices), digitalOutputs_(digitalOutputs), triggers_(triggers)
 {
     if (status.isFatal()) return;
@@ -116,7 +116,7 @@ void tPCIe8823WatchdogProgrammingStrategy::setExpirationStates(const tWatchdogEx
 // driven: those it drives. A group takes (its line count / 8) records.
 void tPCIe8823WatchdogProgrammingStrategy::notifyWatchdogLines(const tWatchdogExpirationState* records,
                                                                uint32_t count, const tWatchdogObserverList* observers,
-                                                               const std::vector<uint32_t>* lineCounts,
+                                                               const tLineCountList* lineCounts,
                                                                const tWatchdogObserverList* /*auxiliary*/,
                                                                const tWatchdogObserverList* extra,
                                                                nQVTRAW100::tStatus2& status)

@@ -8,7 +8,6 @@
 #include "qvvor3/tDO.h"
 #include "qvvor3/tTriggers.h"
 
-#include <vector>
 
 namespace nQVMERLP100 {
 
@@ -17,13 +16,13 @@ public:
     static constexpr uint32_t kPortCount = 12;
 
     // The vectors belong to the DIO subsystem, which outlives the strategy.
-    tPCIe8823WatchdogProgrammingStrategy(const std::vector<nQVVOR3100::tBrdServices*>* boardServices,
-                                         const std::vector<nQVVOR3100::tDO*>* digitalOutputs,
-                                         const std::vector<nQVVOR3100::tTriggers*>* triggers,
+    tPCIe8823WatchdogProgrammingStrategy(const nQVMIRLS100::tVector<nQVVOR3100::tBrdServices*>* boardServices,
+                                         const nQVMIRLS100::tVector<nQVVOR3100::tDO*>* digitalOutputs,
+                                         const nQVMIRLS100::tVector<nQVVOR3100::tTriggers*>* triggers,
                                          nQVTRAW100::tStatus2& status);
 
     void notifyWatchdogLines(const nQVYSK000::tWatchdogExpirationState* records, uint32_t count,
-                             const tWatchdogObserverList* observers, const std::vector<uint32_t>* lineCounts,
+                             const tWatchdogObserverList* observers, const tLineCountList* lineCounts,
                              const tWatchdogObserverList* auxiliary, const tWatchdogObserverList* extra,
                              nQVTRAW100::tStatus2& status) override;
     void arm(bool alternate, nQVTRAW100::tStatus2& status) override;
@@ -39,9 +38,9 @@ public:
 private:
     bool hasBoard(nQVTRAW100::tStatus2& status) const;
 
-    const std::vector<nQVVOR3100::tBrdServices*>* boardServices_;
-    const std::vector<nQVVOR3100::tDO*>* digitalOutputs_;
-    const std::vector<nQVVOR3100::tTriggers*>* triggers_;
+    const nQVMIRLS100::tVector<nQVVOR3100::tBrdServices*>* boardServices_;
+    const nQVMIRLS100::tVector<nQVVOR3100::tDO*>* digitalOutputs_;
+    const nQVMIRLS100::tVector<nQVVOR3100::tTriggers*>* triggers_;
     uint32_t portCount_ = kPortCount;
 };
 

@@ -18,7 +18,7 @@ constexpr uint32_t kWatchdogSourceBit = 0;
 tVOR3WatchdogInterruptHandler::tVOR3WatchdogInterruptHandler(nQVVOR3100::tVOR3GeneralInterruptDispatcher* dispatcher,
                                                              tVOR3WatchdogPrimitive* primitive,
                                                              const tWatchdogObserverList* observers,
-                                                             const std::vector<uint32_t>* lineCounts,
+                                                             const tLineCountList* lineCounts,
                                                              iWatchdogProgrammingStrategy* strategy,
                                                              nQVTRAW100::tStatus2& status)
     : dispatcher_(dispatcher), primitive_(primitive), observers_(observers), lineCounts_(lineCounts), strategy_(strategy)
@@ -123,14 +123,28 @@ void tVOR3WatchdogInterruptHandler::setExtraObservers(const tWatchdogObserverLis
                                                       nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
-    extra_ = observers;
+    copyObservers(observers, extra_, status);
 }
 
 void tVOR3WatchdogInterruptHandler::setAuxiliaryObservers(const tWatchdogObserverList& observers,
                                                           nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
-    auxiliary_ = observers;
+    copyObservers(observers, auxiliary_, status);
+}
+
+// A copy that cannot be made leaves the list empty, so that no observer the
+// caller has since let go of is told.
+void tVOR3WatchdogInterruptHandler::copyObservers(const tWatchdogObserverList& from, tWatchdogObserverList& to,
+                                                  nQVTRAW100::tStatus2& status)
+{
+    to.reset();
+    if (from.empty()) return;
+    if (!to.reserve(from.size())) {
+        nQVTRAW100::reportAt(status, nQVTRAW100::kOutOfMemory, kSites.missingVector);
+        return;
+    }
+    for (iVOR3WatchdogObserver* observer : from) to.push_back(observer);
 }
 
 } // namespace nQVMERLP100

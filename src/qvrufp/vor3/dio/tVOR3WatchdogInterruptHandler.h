@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 namespace nQVMERLP100 {
 
@@ -30,7 +29,7 @@ public:
     // its source 0 is the watchdog.
     tVOR3WatchdogInterruptHandler(nQVVOR3100::tVOR3GeneralInterruptDispatcher* dispatcher,
                                   tVOR3WatchdogPrimitive* primitive,
-                                  const tWatchdogObserverList* observers, const std::vector<uint32_t>* lineCounts,
+                                  const tWatchdogObserverList* observers, const tLineCountList* lineCounts,
                                   iWatchdogProgrammingStrategy* strategy, nQVTRAW100::tStatus2& status);
     // When attached: disables the source, then takes the handler out (which
     // returns only once no dispatch can still call it).
@@ -55,11 +54,13 @@ public:
     void setAuxiliaryObservers(const tWatchdogObserverList& observers, nQVTRAW100::tStatus2& status);
 
 private:
+    static void copyObservers(const tWatchdogObserverList& from, tWatchdogObserverList& to,
+                              nQVTRAW100::tStatus2& status);
     nQVVOR3100::tVOR3GeneralInterruptDispatcher* dispatcher_;
     nQVVOR3100::tVOR3GeneralInterruptDispatcher::tData* source_ = nullptr;
     tVOR3WatchdogPrimitive* primitive_;
     const tWatchdogObserverList* observers_;
-    const std::vector<uint32_t>* lineCounts_;
+    const tLineCountList* lineCounts_;
     tWatchdogObserverList auxiliary_;
     tWatchdogObserverList extra_;
     iWatchdogProgrammingStrategy* strategy_;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <initializer_list>
 #include <vector>
 
 using namespace nQVMERLP100;
@@ -20,6 +21,12 @@ using nQVTRAW100::tStatus2;
 using nQVYSK000::tWatchdogExpirationState;
 
 namespace {
+
+template <class T>
+void fillList(nQVMIRLS100::tVector<T>& list, std::initializer_list<T> values)
+{
+    for (const T& v : values) ASSERT_TRUE(list.push_back(v));
+}
 
 struct tObserver final : iVOR3WatchdogObserver {
     void watchdogExpired(tStatus2&) override {}
@@ -68,9 +75,9 @@ protected:
     std::unique_ptr<nQVVOR3100::tBrdServices> brd[2];
     std::unique_ptr<nQVVOR3100::tDO> dout[2];
     std::unique_ptr<nQVVOR3100::tTriggers> trig[2];
-    std::vector<nQVVOR3100::tBrdServices*> brdList;
-    std::vector<nQVVOR3100::tDO*> doList;
-    std::vector<nQVVOR3100::tTriggers*> trigList;
+    nQVMIRLS100::tVector<nQVVOR3100::tBrdServices*> brdList;
+    nQVMIRLS100::tVector<nQVVOR3100::tDO*> doList;
+    nQVMIRLS100::tVector<nQVVOR3100::tTriggers*> trigList;
     std::unique_ptr<tPCIe8823WatchdogProgrammingStrategy> strategy;
 };
 
@@ -166,9 +173,11 @@ TEST_F(WatchdogStrategy, ExpirationStatesSetModesAndSafeStatesPortByPort)
 TEST_F(WatchdogStrategy, LineMasksGoToTheDelegatorsAndEachRoutableGetsItsControllersFunctionLines)
 {
     tObserver group[3], routable[2];
-    std::vector<iVOR3WatchdogObserver*> observers{&group[0], &group[1], &group[2]};
-    std::vector<iVOR3WatchdogObserver*> extra{&routable[0], &routable[1]};
-    std::vector<uint32_t> lines{32, 32, 32};
+    tWatchdogObserverList observers, extra;
+    tLineCountList lines;
+    fillList<iVOR3WatchdogObserver*>(observers, {&group[0], &group[1], &group[2]});
+    fillList<iVOR3WatchdogObserver*>(extra, {&routable[0], &routable[1]});
+    fillList<uint32_t>(lines, {32, 32, 32});
     tWatchdogExpirationState records[12] = {};
     records[6].lineMask = 0x08;   // function line 3 of the second controller, driven
     records[6].firstState = 0x08;
@@ -191,7 +200,8 @@ TEST_F(WatchdogStrategy, LineMasksGoToTheDelegatorsAndEachRoutableGetsItsControl
 
     // Fewer records than the ports would be read past their end.
     tObserver fresh;
-    std::vector<iVOR3WatchdogObserver*> others{&fresh, &fresh, &fresh};
+    tWatchdogObserverList others;
+    fillList<iVOR3WatchdogObserver*>(others, {&fresh, &fresh, &fresh});
     strategy->notifyWatchdogLines(records, 11, &others, &lines, nullptr, nullptr, status);
     EXPECT_EQ(status.code, -50150);
     EXPECT_EQ(fresh.calls, 0);
