@@ -29,6 +29,12 @@ void tBoardServicesModel::setSignature(uint32_t value) { board_.setReadView(at(k
 
 void tBoardServicesModel::setWatchdogStatus(uint32_t value) { board_.setReadView(at(kWatchdogStatus), 32, value); }
 
+void tBoardServicesModel::setKeyListener(std::function<void(uint16_t key)> listener)
+{
+    std::lock_guard<std::recursive_mutex> guard(board_.mutex());
+    keyListener_ = std::move(listener);
+}
+
 tBoardServicesModel::tWatchdog tBoardServicesModel::watchdog() const
 {
     std::lock_guard<std::recursive_mutex> guard(board_.mutex());
@@ -74,7 +80,10 @@ void tBoardServicesModel::onControlWrite(unsigned widthBits, uint32_t value)
     if (accepted) {
         nStandIn::tInternalScope internal;
         watchdog.keys.push_back(static_cast<uint16_t>(value));
-    } else {
+    }
+    if (accepted && keyListener_) {
+        keyListener_(static_cast<uint16_t>(value));
+    } else if (!accepted) {
         ++watchdog.refused;
     }
 }

@@ -25,6 +25,7 @@
 #include "tSimulatedBoard.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace nSim {
@@ -64,6 +65,9 @@ public:
     void setWatchdogStatus(uint32_t value);
 
     tWatchdog watchdog() const;
+    // Called with each accepted key word, under the board's mutex (the
+    // watchdog timer's model listens).
+    void setKeyListener(std::function<void(uint16_t key)> listener);
     uint32_t watchdogTimeout() const;
     uint16_t watchdogConfiguration() const;
 
@@ -76,6 +80,7 @@ private:
     // Under the board's mutex.
     tWatchdog watchdog_;
     bool clearOpen_ = false;   // the last word was 0x0640
+    std::function<void(uint16_t)> keyListener_;
 };
 
 } // namespace nSim

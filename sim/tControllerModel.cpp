@@ -12,7 +12,9 @@ tControllerModel::tControllerModel(tSimulatedBoard& board, unsigned index, tBrid
       digitalInput_(board, index),
       triggers_(board, index),
       endpoint_(board, index),
-      interruptSources_(board, index, bridge.interrupts(), busInterface_, endpoint_)
+      interruptSources_(board, index, bridge.interrupts(), busInterface_, endpoint_),
+      lines_(board, index, digitalInput_),
+      watchdog_(board, index, boardServices_)
 {
     busInterface_.onWordsTurnedOnOrOff([this] { interruptSources_.onWordsTurnedOnOrOff(); });
 }

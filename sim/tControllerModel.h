@@ -10,10 +10,12 @@
 #include "tBoardServicesModel.h"
 #include "tBusInterfaceModel.h"
 #include "tDigitalInputModel.h"
+#include "tDigitalLinesModel.h"
 #include "tEndpointModel.h"
 #include "tInterruptSourcesModel.h"
 #include "tSimulatedBoard.h"
 #include "tTriggersModel.h"
+#include "tWatchdogModel.h"
 
 #include <cstdint>
 
@@ -38,6 +40,8 @@ public:
     tEndpointModel& endpoint() { return endpoint_; }
     // The pending and enabled sources of the blocks and the pushed record.
     tInterruptSourcesModel& interruptSources() { return interruptSources_; }
+    tDigitalLinesModel& lines() { return lines_; }
+    tWatchdogModel& watchdog() { return watchdog_; }
     tBridgeModel& bridge() { return bridge_; }
 
 private:
@@ -49,6 +53,8 @@ private:
     tTriggersModel triggers_;
     tEndpointModel endpoint_;
     tInterruptSourcesModel interruptSources_;
+    tDigitalLinesModel lines_;
+    tWatchdogModel watchdog_;
 };
 
 } // namespace nSim

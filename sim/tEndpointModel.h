@@ -1,16 +1,19 @@
 #pragma once
-// The endpoint block of one controller on the simulated board, as far as its
-// command bits go: message interrupts on and off (0x2204: bit 0 on, bit 1
-// off), the status-push engine on and off (0x2004: the same bits), and groups
-// 0-15 started and stopped (0x2080 + 4 x group: bit 0 start, bit 1 stop).
-// Command bits clear themselves: a write of one of these registers changes
-// the block's state and never what the register reads back. The message-
-// interrupt base address (0x2208) reads back what was written.
+// The endpoint block of one controller on the simulated board: message
+// interrupts on and off (0x2204: bit 0 on, bit 1 off; command bits clear
+// themselves), the message-interrupt base address (0x2208, reads back what
+// was written), and the status-push engine, whose registers (capabilities,
+// on and off, table address, group control and count, access table) go to
+// the engine model. The engine reads the registers it copies from the
+// controller through the board, hooks included, and writes host memory
+// found through the kernel layer's page lists.
 //
-// The simulated engine is never busy, so a group's start bit reads 0; copying
-// the groups into host memory is not modelled here.
+// The engine copies its started groups when a group starts and when
+// pushStatus() is called, which a block model or a test does after it changed
+// a value the groups may copy.
 
 #include "tSimulatedBoard.h"
+#include "tStatusPushEngineModel.h"
 
 #include <cstdint>
 
@@ -19,11 +22,11 @@ namespace nSim {
 class tEndpointModel {
 public:
     // The engine's geometry, read-only: 11 groups (bits 8-15) of 8 entries (bits 0-7).
-    static constexpr uint64_t kStatusPushCapabilities = 0x2000;
+    static constexpr uint64_t kStatusPushCapabilities = tStatusPushEngineModel::kCapabilities;
     static constexpr uint32_t kStatusPushGeometry = 0x0B08;
-    static constexpr uint64_t kStatusPushControl = 0x2004;
-    static constexpr uint64_t kFirstGroupControl = 0x2080;
-    static constexpr unsigned kGroups = 16;
+    static constexpr uint64_t kStatusPushControl = tStatusPushEngineModel::kControl;
+    static constexpr uint64_t kFirstGroupControl = tStatusPushEngineModel::kFirstGroupControl;
+    static constexpr unsigned kGroups = tStatusPushEngineModel::kGroups;
     static constexpr uint64_t kMessageControl = 0x2204;
     static constexpr uint64_t kMessageBaseAddress = 0x2208;
     static constexpr uint32_t kOn = 0x1;    // enable, or start a group
@@ -41,6 +44,11 @@ public:
     // Bit g set while group g is started.
     uint32_t startedGroups() const;
 
+    // Copies every started group once, under the board's mutex.
+    void pushStatus();
+    // The engine itself, for its test hooks; call it under the board's mutex.
+    tStatusPushEngineModel& statusPushEngine() { return engine_; }
+
 private:
     // On, then off: a write with both bits leaves the thing off.
     static bool applied(bool state, uint32_t value);
@@ -49,8 +57,7 @@ private:
     const uint64_t base_;
     // Under the board's mutex.
     bool messageInterruptsOn_ = false;
-    bool statusPushOn_ = false;
-    uint32_t startedGroups_ = 0;
+    tStatusPushEngineModel engine_;
 };
 
 } // namespace nSim

@@ -106,13 +106,17 @@ inline constexpr int32_t kNoNewSample = 200060;
 
 // A change-detection sample the stream did not take whole.
 inline constexpr int32_t kChangeDetectionOverflow = -200222;
-// A hardware-timed or change-detection wait ran out of time.
-inline constexpr int32_t kWaitTimedOut = -200474;
 // A read after a finite acquisition reached its sample limit.
 inline constexpr int32_t kAcquisitionLimitReached = -200278;
 // A stream operation the primitive does not offer.
 inline constexpr int32_t kStreamOperationRefused = -200455;
 // The change-detection supervisor stopped a finite acquisition before its stream was finished.
 inline constexpr int32_t kChangeDetectionStoppedEarly = 200010;
+// A write touches a line that the expired digital watchdog holds.
+inline constexpr int32_t kWriteToWatchdogHeldLine = -200678;
+// A write touches a line barred since the watchdog's expiry was cleared.
+inline constexpr int32_t kWriteToBarredLine = -201433;
+// A line the expired watchdog drives cannot be made an input.
+inline constexpr int32_t kWatchdogDrivenLineMadeInput = -200712;
 
 } // namespace nQVTRAW100

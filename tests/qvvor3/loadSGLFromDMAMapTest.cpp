@@ -9,6 +9,7 @@
 #include "nQVTRAW100/tStatus2Details.h"
 #include "qvmirl/protons/dma/tDirectDMAMap.h"
 #include "standIn/callLog.h"
+#include "support/hostWords.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,8 @@ using nQVMERLR100::nQVMIRL000::tDMAMapCore;
 using nQVMERLR100::nQVMIRL000::tHollinSGL;
 using nQVMERLR100::nQVMIRL000::tPageList;
 
-uint32_t word32(uint64_t address)
-{
-    uint32_t value;
-    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof value);
-    return value;
-}
-uint64_t word64(uint64_t address)
-{
-    uint64_t value;
-    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof value);
-    return value;
-}
+using nTestSupport::word32;
+using nTestSupport::word64;
 
 TEST(GreatestCommonDivisor, IsTrueForEitherOrderAndZero)
 {

@@ -7,6 +7,7 @@
 
 #include "platform/tStandInFixture.h"
 #include "support/simulatedBlockAccessor.h"
+#include "tControllerModel.h"
 #include "tSimulatedBoard.h"
 #include "tTriggersModel.h"
 
@@ -50,8 +51,8 @@ TEST_F(TriggersOnSimulatedBoard, EveryBoardHasTheModel)
 
 TEST_F(TriggersOnSimulatedBoard, WritingTheFunctionLineOutputLeavesTheInputAlone)
 {
-    board_.setReadView(0x200E0, 16, 0x00A5);   // first controller's function-line inputs
-    board_.setReadView(0x400E0, 16, 0x5A00);   // second controller's
+    board_.controller(0).lines().forceFunctionLines(0x00A5);   // first controller's function-line inputs
+    board_.controller(1).lines().forceFunctionLines(0x5A00);   // second controller's
 
     for (unsigned c = 0; c < 2; ++c) {
         auto& out = map_[c]->reg<tTriggers::tKOL_DO_Register>();

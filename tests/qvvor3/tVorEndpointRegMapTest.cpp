@@ -379,7 +379,9 @@ TEST_F(EndpointOnTheBoard, CommandsChangeTheBlockAndNeverReadBack)
     EXPECT_TRUE(model[1]->endpoint().statusPushOn());
     EXPECT_EQ(model[1]->endpoint().startedGroups(), 1u << 6);
     group6->refresh(&status);
-    EXPECT_EQ(group6->getField(1, &status), 0u) << "the simulated engine is never busy";
+    EXPECT_EQ(group6->getField(1, &status), 1u) << "the start is seen busy once";
+    group6->refresh(&status);
+    EXPECT_EQ(group6->getField(1, &status), 0u) << "and has run by the next read";
 
     group6->setField(2, 1, &status);
     group6->flush(&status, true);

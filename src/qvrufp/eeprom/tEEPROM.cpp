@@ -314,21 +314,33 @@ void tEEPROM::writePowerupFieldToDevice(int kind, uint32_t index, uint8_t* buffe
                 status, kSites.writePowerupFieldToDevice, kSites.writePowerupFieldToDeviceCount);
 }
 
-void tEEPROM::readWordBytes(uint32_t fieldId, uint8_t* words, uint32_t byteCount, tTarget target, tStatus2& status,
-                            const tReportSite& missing, const tReportSite& badCount)
+bool tEEPROM::locateWords(uint32_t fieldId, uint32_t byteCount, uint32_t& offset, uint32_t& size, tStatus2& status,
+                          const tReportSite& missing, const tReportSite& badCount)
 {
-    if (!ready(status, missing, true, true)) return;
-    uint32_t offset = 0;
-    uint32_t size = 0;
+    if (!ready(status, missing, true, true)) return false;
     contentMap_->locateWordField(fieldId, &offset, &size, status);
-    if (status.isFatal()) return;
+    if (status.isFatal()) return false;
     // Words move two bytes at a time: an odd count would run past the buffer.
     if (size < byteCount || byteCount % kWordSize != 0) {
         reportAt(status, nQVTRAW100::kValueTooWide, badCount);
-        return;
+        return false;
     }
+    return true;
+}
+
+uint32_t tEEPROM::wordPosition(uint32_t offset, uint32_t size, uint32_t j) const
+{
+    return byteOrder_ != 0 ? offset + size - kWordSize - kWordSize * j : offset + kWordSize * j;
+}
+
+void tEEPROM::readWordBytes(uint32_t fieldId, uint8_t* words, uint32_t byteCount, tTarget target, tStatus2& status,
+                            const tReportSite& missing, const tReportSite& badCount)
+{
+    uint32_t offset = 0;
+    uint32_t size = 0;
+    if (!locateWords(fieldId, byteCount, offset, size, status, missing, badCount)) return;
     for (uint32_t j = 0; j < byteCount / kWordSize && status.isNotFatal(); ++j) {
-        const uint32_t position = byteOrder_ != 0 ? offset + size - kWordSize - kWordSize * j : offset + kWordSize * j;
+        const uint32_t position = wordPosition(offset, size, j);
         if (target == tTarget::image) image_->readValue(position, kWordSize, words + kWordSize * j, status, kSwappedOrder);
         else image_->read(position, kWordSize, words + kWordSize * j, status, kSwappedOrder);
     }
@@ -337,19 +349,13 @@ void tEEPROM::readWordBytes(uint32_t fieldId, uint8_t* words, uint32_t byteCount
 void tEEPROM::writeWordBytes(uint32_t fieldId, const uint8_t* words, uint32_t byteCount, tStatus2& status,
                              const tReportSite& missing, const tReportSite& badCount)
 {
-    if (!ready(status, missing, true, true)) return;
     uint32_t offset = 0;
     uint32_t size = 0;
-    contentMap_->locateWordField(fieldId, &offset, &size, status);
-    if (status.isFatal()) return;
-    if (size < byteCount || byteCount % kWordSize != 0) {
-        reportAt(status, nQVTRAW100::kValueTooWide, badCount);
-        return;
-    }
+    if (!locateWords(fieldId, byteCount, offset, size, status, missing, badCount)) return;
     const int order = static_cast<int>(byteOrder_);
     // The caller's words first, then zero words up to the field's end.
     for (uint32_t j = 0; j < size / kWordSize && status.isNotFatal(); ++j) {
-        const uint32_t position = byteOrder_ != 0 ? offset + size - kWordSize - kWordSize * j : offset + kWordSize * j;
+        const uint32_t position = wordPosition(offset, size, j);
         uint8_t word[2] = {0, 0};
         if (kWordSize * j < byteCount) std::memcpy(word, words + kWordSize * j, kWordSize);
         image_->write(position, kWordSize, word, status, order);

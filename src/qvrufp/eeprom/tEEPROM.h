@@ -106,6 +106,14 @@ private:
     void fieldAccess(const tLookupArguments& lookup, bool write, tTarget target, uint8_t* buffer, uint32_t count,
                      nQVTRAW100::tStatus2& status, const nQVTRAW100::tReportSite& missing,
                      const nQVTRAW100::tReportSite& badCount);
+    // The place of a word field that a move of byteCount bytes fits; false
+    // (reported at missing or badCount) when the move cannot run.
+    bool locateWords(uint32_t fieldId, uint32_t byteCount, uint32_t& offset, uint32_t& size,
+                     nQVTRAW100::tStatus2& status, const nQVTRAW100::tReportSite& missing,
+                     const nQVTRAW100::tReportSite& badCount);
+    // Where word j of the field lies: in a byte-swapped image the words run
+    // from the field's end.
+    uint32_t wordPosition(uint32_t offset, uint32_t size, uint32_t j) const;
     void readWordBytes(uint32_t fieldId, uint8_t* words, uint32_t byteCount, tTarget target,
                        nQVTRAW100::tStatus2& status, const nQVTRAW100::tReportSite& missing,
                        const nQVTRAW100::tReportSite& badCount);

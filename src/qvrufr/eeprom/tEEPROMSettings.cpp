@@ -1,6 +1,5 @@
 #include "qvrufr/eeprom/tEEPROMSettings.h"
 
-#include "qvnubr/tClassRegistration.h"
 #include "qvtraw/tReportSite.h"
 #include "qvtraw/tStatus2.h"
 
@@ -15,8 +14,6 @@ constexpr struct {
     nQVTRAW100::tReportSite readWarning{kSource, 90};
 } kSites;
 
-nQVNUBR100::tClassRegistration gEEPROMSettingsClass;
-
 // A local status that starts as the caller's code; a warning already there is
 // recorded again at the site.
 void startFrom(const int32_t* status, tStatus2& local, const nQVTRAW100::tReportSite& site)
@@ -25,23 +22,9 @@ void startFrom(const int32_t* status, tStatus2& local, const nQVTRAW100::tReport
 }
 } // namespace
 
-void tEEPROMSettings::initializeUnit()
-{
-    gEEPROMSettingsClass.registerClass(kClassName, &createInstance, &destroyInstance, &___classID);
-}
-
-nQVVNT100::tObject* tEEPROMSettings::createInstance(int32_t& status)
-{
-    return nQVNUBR100::createInstance<tEEPROMSettings>(status);
-}
-
-void tEEPROMSettings::destroyInstance(nQVVNT100::tObject* object, int32_t& status)
-{
-    nQVNUBR100::deleteInstance(object, status);
-}
-
 tEEPROMSettings::tEEPROMSettings(const tEEPROMSettings& other)
     : nQVVNT100::iExternalizable(), nQVPLM100::tPrimitiveSettings(other), nQVVNT100::tObject(other),
+      tRegisteredSettings(other),
       eepromSettingsValue_(other.eepromSettingsValue_)
 {
     tStatus2 copy;
@@ -56,25 +39,6 @@ tEEPROMSettings& tEEPROMSettings::operator=(const tEEPROMSettings& other)
     eepromSettingsValue_ = other.eepromSettingsValue_;
     nQVPLM100::tPrimitiveSettings::operator=(other);
     return *this;
-}
-
-void* tEEPROMSettings::___OBRLIXDynamicCast(const nQVVNT100::tClassID& id)
-{
-    if (&id == &___classID) return this;
-    return staticIdentityCast(static_cast<nQVPLM100::tPrimitiveSettings*>(this), id);
-}
-
-const void* tEEPROMSettings::___OBRLIXDynamicCast(const nQVVNT100::tClassID& id) const
-{
-    if (&id == &___classID) return this;
-    return staticIdentityCast(static_cast<const nQVPLM100::tPrimitiveSettings*>(this), id);
-}
-
-nQVVNT100::tClass* tEEPROMSettings::getClass(int32_t& status)
-{
-    nQVVNT100::tClass*& recorded = getTObjectClass(status);
-    if (recorded == nullptr && status >= 0) recorded = gEEPROMSettingsClass.get();
-    return recorded;
 }
 
 void tEEPROMSettings::writeTo(nQVVNT100::iOutputExternalizer& output, int32_t* status) const
@@ -100,28 +64,6 @@ void tEEPROMSettings::readFrom(nQVVNT100::iInputExternalizer& input, int32_t* st
     }
     nQVPLM100::tPrimitiveSettings::readFrom(input, &local.code);
     nQVTRAW100::mergeIntegerStatus(status, local.code);
-}
-
-nQVVNT100::iCloneable* tEEPROMSettings::clone(int32_t* status) const
-{
-    if (status != nullptr && *status < 0) return nullptr;
-    nQVVNT100::tClass* ownClass = gEEPROMSettingsClass.get();
-    // The creation reports on its own status: the clone's code is -89000
-    // whatever the allocator said.
-    int32_t creation = 0;
-    nQVVNT100::tObject* created = ownClass->newInstance(creation);
-    auto* copy = created != nullptr ? static_cast<tEEPROMSettings*>(created->___OBRLIXDynamicCast(___classID)) : nullptr;
-    if (copy == nullptr) {
-        nQVTRAW100::mergeIntegerStatus(status, kCloneFailed);
-        if (created != nullptr) {
-            int32_t removal = 0;
-            ownClass->deleteInstance(created, removal);
-            nQVTRAW100::mergeIntegerStatus(status, removal);
-        }
-        return nullptr;
-    }
-    *copy = *this;
-    return static_cast<nQVVNT100::iCloneable*>(static_cast<nQVPLM100::tPrimitiveSettings*>(copy));
 }
 
 bool tEEPROMSettings::operator==(const tEEPROMSettings& other) const

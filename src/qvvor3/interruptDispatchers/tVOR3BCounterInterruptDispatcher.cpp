@@ -29,17 +29,14 @@ bool tVOR3BCounterInterruptDispatcher::counterConfirmsSource6(nQVTRAW100::tStatu
 
 int32_t tVOR3BCounterInterruptDispatcher::resolve(const uint16_t* statusWord, nQVTRAW100::tStatus2& status)
 {
-    if (status.isFatal()) return 0;
-    iVOR3BusAccessor& accessor = *map_->getBusAccessor();
-    if (!accessor.lock(status)) return 0;
-    const uint32_t lowByte = *statusWord & 0xFFU;
-    for (uint8_t bit : kSourceOrder) {
-        if ((lowByte & (1U << bit)) == 0) continue;
-        if (bit == 6 && !counterConfirmsSource6(status)) continue;
-        sources_.find(bit)->dispatch(status);
-    }
-    unlockBlockAccessor(accessor, status);
-    return 1;
+    return dispatchUnderBlockLock(map_, status, [&] {
+        const uint32_t lowByte = *statusWord & 0xFFU;
+        for (uint8_t bit : kSourceOrder) {
+            if ((lowByte & (1U << bit)) == 0) continue;
+            if (bit == 6 && !counterConfirmsSource6(status)) continue;
+            sources_.find(bit)->dispatch(status);
+        }
+    });
 }
 
 } // namespace nQVVOR3100

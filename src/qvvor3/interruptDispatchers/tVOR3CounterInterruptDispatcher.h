@@ -1,34 +1,16 @@
 #pragma once
 // Serves a general-purpose counter's status word.
-// For every set source, in the examination order, it calls the source's
-// primary and then its secondary handler and acknowledges the source, all
-// under the spin lock of the block's accessor.
+// Every set source is served as tVOR3BlockInterruptDispatcher describes.
 
-#include "qvvor3/iInterruptResolver.h"
+#include "qvvor3/interruptDispatchers/tVOR3BlockInterruptDispatcher.h"
 #include "qvvor3/interruptDispatchers/tVOR3CounterInterruptController.h"
-#include "qvvor3/interruptDispatchers/tVOR3InterruptSources.h"
 
 namespace nQVVOR3100 {
 
-class tVOR3CounterInterruptDispatcher : public iInterruptResolver {
+class tVOR3CounterInterruptDispatcher : public tVOR3BlockInterruptDispatcher<tVOR3CounterInterruptController, 13> {
 public:
-    using tSources = tVOR3InterruptSources<tVOR3CounterInterruptController, 13>;
-    using tData = tSources::tData;
-
     // Writes nothing and never fails.
     tVOR3CounterInterruptDispatcher(tCounter* map, nQVTRAW100::tStatus2& status);
-    // Touches no hardware, disables no source, detaches no handler.
-    virtual ~tVOR3CounterInterruptDispatcher();
-
-    // 1 when the dispatch ran; 0 when the status held an error or the lock was refused.
-    int32_t resolve(const uint16_t* statusWord, nQVTRAW100::tStatus2& status) override;
-
-    // The slot of a source; null when the block has no such source.
-    tData* source(uint32_t sourceBit) { return sources_.find(sourceBit); }
-
-private:
-    tSources sources_;
-    tCounter* map_;
 };
 
 } // namespace nQVVOR3100

@@ -17,14 +17,11 @@ tVOR3DIInterruptDispatcher::~tVOR3DIInterruptDispatcher() = default;
 
 int32_t tVOR3DIInterruptDispatcher::resolve(const uint16_t* statusWord, nQVTRAW100::tStatus2& status)
 {
-    if (status.isFatal()) return 0;
-    iVOR3BusAccessor& accessor = *map_->getBusAccessor();
-    if (!accessor.lock(status)) return 0;
-    // Qualified: the unqualified call is this very function.
-    tVOR3InTimerInterruptDispatcher::resolve(statusWord, status);
-    sources_.dispatch(*statusWord, kSourceOrder, status);
-    unlockBlockAccessor(accessor, status);
-    return 1;
+    return dispatchUnderBlockLock(map_, status, [&] {
+        // Qualified: the unqualified call is this very function.
+        tVOR3InTimerInterruptDispatcher::resolve(statusWord, status);
+        sources_.dispatch(*statusWord, kSourceOrder, status);
+    });
 }
 
 } // namespace nQVVOR3100

@@ -1,8 +1,6 @@
 #include "qvvor3/interruptDispatchers/tVOR3GeneralInterruptController.h"
 
-#include "qvtraw/statusCodes.h"
 #include "qvtraw/tReportSite.h"
-#include "qvvor3/interruptDispatchers/tInterruptSourceValues.h"
 
 namespace nQVVOR3100 {
 
@@ -35,25 +33,12 @@ void writeSecond(tBrdServices* map, const tInterruptSourceValues&, uint32_t valu
 
 void tVOR3GeneralInterruptController::acknowledge(nQVTRAW100::tStatus2& status)
 {
-    if (status.isFatal()) return;
-    const tInterruptSourceValues* source = tInterruptSourceValues::find(kSources, sourceBit);
-    if (source == nullptr) {
-        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.acknowledgeUnlisted);
-        return;
-    }
-    if (source->acknowledge != 0) writeFirst(map_, *source, source->acknowledge, &status);
+    acknowledgeFrom<writeFirst>(kSources, kSites.acknowledgeUnlisted, status);
 }
 
 void tVOR3GeneralInterruptController::enable(bool on, nQVTRAW100::tStatus2* status)
 {
-    if (status != nullptr && status->isFatal()) return;
-    const tInterruptSourceValues* source = tInterruptSourceValues::find(kSources, sourceBit);
-    if (source == nullptr) {
-        nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.enableUnlisted);
-        return;
-    }
-    if (on) writeFirst(map_, *source, source->enable, status);
-    else writeSecond(map_, *source, source->disable, status);
+    enableFrom<writeFirst, writeSecond>(kSources, on, kSites.enableUnlisted, status);
 }
 
 } // namespace nQVVOR3100

@@ -2,6 +2,7 @@
 // name, and the shared terminal table that it decodes on the first acquire
 // and frees on the last release.
 
+#include "support/boardTerminalNames.h"
 #include "support/loadedModule.h"
 #include "nQVTSK210/routingStandIn.h"
 #include "nQVVNT100/classRegistry.h"
@@ -72,21 +73,7 @@ TEST_F(Topography, TheFirstAcquireBuildsTheLastReleaseFrees)
     ASSERT_NE(table, nullptr);
     // Every terminal name of the board, each a whole name of the decoded table.
     const std::vector<std::string> names = nStandIn::terminalNamesOf(table);
-    std::vector<std::string> expected = {"ChangeDetectionEvent",
-                                         "WatchdogExpiredEvent",
-                                         "WatchdogExpirationTrigger0",
-                                         "WatchdogExpirationTrigger1",
-                                         "TriggerX",
-                                         "Master/WatchdogExpirationTrigger",
-                                         "masterTrigger/ChangeDetectionEvent",
-                                         "masterTrigger/WatchdogExpiredEvent",
-                                         "Slave/WatchdogExpirationTrigger",
-                                         "slaveTrigger/ChangeDetectionEvent",
-                                         "slaveTrigger/WatchdogExpiredEvent",
-                                         "kTSKPlaceHolder"};
-    for (const char* prefix : {"", "Master/", "masterTrigger/", "Slave/", "slaveTrigger/"}) {
-        for (int line = 0; line < 8; ++line) expected.push_back(std::string(prefix) + "JORV" + std::to_string(line));
-    }
+    const std::vector<std::string> expected = nTestSupport::boardTerminalNames();
     for (const std::string& name : expected) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }

@@ -4,6 +4,8 @@
 
 #include "qvrufr/vor3/topographyStreams.h"
 
+#include "support/boardTerminalNames.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -72,22 +74,9 @@ TEST(TopographyStreams, AreZlibStreamsOfTheirExactLengthsAndSizes)
 TEST(TopographyStreams, TheTerminalTableHoldsTheBoardsTerminalNames)
 {
     const std::vector<uint8_t> table = inflateAll(nQVMERLR100::kTopographyStream1, 764, 2923);
-    std::vector<std::string> names = {"ChangeDetectionEvent",
-                                      "WatchdogExpiredEvent",
-                                      "WatchdogExpirationTrigger0",
-                                      "WatchdogExpirationTrigger1",
-                                      "TriggerX",
-                                      "Master/WatchdogExpirationTrigger",
-                                      "masterTrigger/ChangeDetectionEvent",
-                                      "masterTrigger/WatchdogExpiredEvent",
-                                      "Slave/WatchdogExpirationTrigger",
-                                      "slaveTrigger/ChangeDetectionEvent",
-                                      "slaveTrigger/WatchdogExpiredEvent",
-                                      "kTSKPlaceHolder",
-                                      "TRIGBUS"};
-    for (const char* prefix : {"", "Master/", "masterTrigger/", "Slave/", "slaveTrigger/"}) {
-        for (int line = 0; line < 8; ++line) names.push_back(std::string(prefix) + "JORV" + std::to_string(line));
-    }
+    // The stream also carries the trigger bus's name.
+    std::vector<std::string> names = nTestSupport::boardTerminalNames();
+    names.push_back("TRIGBUS");
     for (const std::string& name : names) EXPECT_TRUE(holdsName(table, name)) << name;
     for (uint32_t word : {0x756B776Eu, 0x11u, 0x74726967u, 0x74727369u}) EXPECT_TRUE(holdsWord(table, word)) << word;
 }

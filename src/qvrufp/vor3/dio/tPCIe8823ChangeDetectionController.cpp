@@ -141,7 +141,7 @@ uint32_t tPCIe8823ChangeDetectionController::readSnapshot(nQVVOR3100::tStatusPus
         if (status.isFatal()) return kNoHeader;
         if (!consistent) {
             if (expired) {
-                nQVTRAW100::reportAt(status, nQVTRAW100::kWaitTimedOut, kSites.snapshotTimedOut);
+                nQVTRAW100::reportAt(status, nQVTRAW100::kTimedWaitTimeout, kSites.snapshotTimedOut);
                 return kNoHeader;
             }
             if (endsWait()) return kNoHeader;
@@ -155,7 +155,7 @@ uint32_t tPCIe8823ChangeDetectionController::readSnapshot(nQVVOR3100::tStatusPus
             continue;
         }
         if (expired) {
-            nQVTRAW100::reportAt(status, nQVTRAW100::kWaitTimedOut, kSites.snapshotTimedOut);
+            nQVTRAW100::reportAt(status, nQVTRAW100::kTimedWaitTimeout, kSites.snapshotTimedOut);
             return kNoHeader;
         }
         if (endsWait()) return kNoHeader;
@@ -203,7 +203,7 @@ bool tPCIe8823ChangeDetectionController::waitForEvent(uint32_t* snap0, uint32_t*
         const bool whole = readSnapshot(managers_[0], copy0, activeTimer_, status) != kNoHeader &&
                            readSnapshot(managers_[1], copy1, activeTimer_, status) != kNoHeader;
         if (!signalled) {
-            nQVTRAW100::reportAt(status, nQVTRAW100::kWaitTimedOut, kSites.eventTimedOut);
+            nQVTRAW100::reportAt(status, nQVTRAW100::kTimedWaitTimeout, kSites.eventTimedOut);
             break;
         }
         if (whole) {
@@ -220,7 +220,7 @@ bool tPCIe8823ChangeDetectionController::spin(uint32_t* snap0, uint32_t* snap1, 
     const nQVTRAW100::tReportSite& site =
         mode == 1 ? kSites.spinTimedOut : mode == 2 ? kSites.yieldTimedOut : kSites.sleepTimedOut;
     if (deadlinePassed()) {
-        nQVTRAW100::reportAt(status, nQVTRAW100::kWaitTimedOut, site);
+        nQVTRAW100::reportAt(status, nQVTRAW100::kTimedWaitTimeout, site);
         return false;
     }
     for (;;) {
@@ -238,7 +238,7 @@ bool tPCIe8823ChangeDetectionController::spin(uint32_t* snap0, uint32_t* snap1, 
             std::memcpy(snap1, copy1, sizeof copy1);
             changed = headersChanged(snap0, snap1);
         }
-        if (expired) nQVTRAW100::reportAt(status, nQVTRAW100::kWaitTimedOut, site);
+        if (expired) nQVTRAW100::reportAt(status, nQVTRAW100::kTimedWaitTimeout, site);
         if (changed || expired) return true;
     }
 }

@@ -361,7 +361,7 @@ uint32_t tPCIe8823ChangeDetectionPrimitive::read(uint32_t count, uint32_t timeou
             int32_t local = 0;
             const uint64_t left = deadline->getRemainingTime(3, &local);
             if (left == 0) {
-                nQVTRAW100::reportAt(status, nQVTRAW100::kWaitTimedOut, kSites.readTimedOut);
+                nQVTRAW100::reportAt(status, nQVTRAW100::kTimedWaitTimeout, kSites.readTimedOut);
                 break;
             }
             remaining = left >= kNoTimeout ? kNoTimeout - 1 : static_cast<uint32_t>(left);

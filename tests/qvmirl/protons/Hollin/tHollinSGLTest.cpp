@@ -3,6 +3,7 @@
 #include "nQVRSK/nQVRSK.h"
 #include "qvmirl/protons/dma/tDMAConfiguration.h"
 #include "standIn/callLog.h"
+#include "support/hostWords.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,8 @@ using nQVMERLR100::nQVMIRL000::tDMAConfiguration;
 using nQVMERLR100::nQVMIRL000::tHollinSGL;
 using nQVMERLR100::nQVMIRL000::tHollinSGLChunkyLink;
 
-uint32_t word32(uint64_t address)
-{
-    uint32_t value;
-    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof value);
-    return value;
-}
-uint64_t word64(uint64_t address)
-{
-    uint64_t value;
-    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof value);
-    return value;
-}
+using nTestSupport::word32;
+using nTestSupport::word64;
 
 // One descriptor as the device reads it.
 struct tDescriptor {

@@ -152,7 +152,7 @@ TEST_F(ChangeDetectionController, WaitModesAndTheirEnds)
         tStatus2 local;
         controller->setWaitMode(mode);
         EXPECT_FALSE(controller->wait(snap0, snap1, 5, local));
-        EXPECT_EQ(local.code, nQVTRAW100::kWaitTimedOut);
+        EXPECT_EQ(local.code, nQVTRAW100::kTimedWaitTimeout);
         board->chip1.pushAgain();
         tStatus2 fresh;
         EXPECT_TRUE(controller->wait(snap0, snap1, 0xFFFFFFFF, fresh));
