@@ -11,6 +11,12 @@
 #include "platformLayer/deviceTree.h"
 #include "qvrufp/eeprom/tEEPROM.h"
 #include "qvrufp/vor3/dio/tChangeDetectionDispatcherSource.h"
+#include "qvrufp/vor3/dio/tPCIe8823DIOSubsystem.h"
+#include "qvrufp/vor3/dio/tVOR3WatchdogInterruptHandler.h"
+#include "qvrufp/vor3/dio/tVOR3WatchdogPrimitive.h"
+#include "qvrufr/vor3/tDeviceIdentity.h"
+#include "tWatchdogModel.h"
+#include "tControllerModel.h"
 #include "qvrufp/vor3/dio/tPCIe8823ChangeDetectionPrimitive.h"
 #include "qvrufp/vor3/dio/tPCIe8823TristateLogicLevelPrimitive.h"
 #include "qvrufp/vor3/eeprom/tHollinVOR3EEPROM.h"
@@ -29,6 +35,7 @@
 #include "qvvor3/tStatusPushingInterruptResolver.h"
 #include "qvvor3/tVOR3PageList.h"
 #include "qvtraw/statusCodes.h"
+#include "standIn/callLog.h"
 #include "support/tEEPROMImageBuilder.h"
 #include "tBridgeModel.h"
 #include "tConfigPortModel.h"
@@ -161,6 +168,9 @@ struct tModuleLife::tParts {
     std::array<tChipRoad, kChips> roads;
 
     std::unique_ptr<tEEPROMStack> eeprom;
+    nQVMERLR100::tDeviceIdentity identity;
+    std::unique_ptr<nQVMERLP100::tPCIe8823DIOSubsystem> dio;
+    bool watchdogAttached = false;
     std::unique_ptr<nQVMERLP100::tPCIe8823TristateLogicLevelPrimitive> tristate;
     std::unique_ptr<nQVMERLR100::tPCIe8823ProgPowerupPrimitive> powerup;
 
@@ -193,6 +203,7 @@ struct tModuleLife::tParts {
     void busDown();
     void interruptsDown();
     void eepromDown();
+    void immediateIODown();
     void changeDetectionDown();
     void routingDown();
 };
@@ -241,6 +252,7 @@ void tModuleLife::down(unsigned phase)
     case kBus: p.busDown(); break;
     case kInterrupts: p.interruptsDown(); break;
     case kEEPROM: p.eepromDown(); break;
+    case kImmediateIO: p.immediateIODown(); break;
     case kChangeDetection: p.changeDetectionDown(); break;
     case kRouting: p.routingDown(); break;
     default: break;
@@ -337,6 +349,13 @@ void tModuleLife::tParts::interruptsUp(tStatus2& status)
         road.resolver->setDispatcher(road.generalDispatcher.get(), 10, status);
         proxy->addStatusPushResolver(road.resolver.get(), c * 24, 22, status);
         road.added = status.isNotFatal();
+        // The controller's slot at 24 x controller; words 6 and 10 on.
+        nQVVOR3100::tVorEndpointRegMap* endpoint = bus->getVorEndpointRegMap(chip, status);
+        if (status.isFatal()) return;
+        auto& base = endpoint->reg<nQVVOR3100::tVorEndpointRegMap::tMSI_BaseAddressReg>();
+        base.setMSI_BaseAddress(c * 24, &status);
+        base.flush(&status, false);
+        endpoint->getBusAccessor()->write32(0x78, 0x440, &status);
     }
     proxy->attach(status);
 }
@@ -344,6 +363,14 @@ void tModuleLife::tParts::interruptsUp(tStatus2& status)
 void tModuleLife::tParts::interruptsDown()
 {
     tStatus2 local;
+    if (bus != nullptr) {
+        for (unsigned c = 0; c < kChips; ++c) {
+            tStatus2 scratch;
+            if (auto* endpoint = bus->getVorEndpointRegMap(static_cast<uint8_t>(c), scratch)) {
+                endpoint->getBusAccessor()->write32(0x78, 0x7FF0000, &scratch);
+            }
+        }
+    }
     if (proxy != nullptr) {
         proxy->detach(local);
         for (tChipRoad& road : roads) {
@@ -387,32 +414,69 @@ void tModuleLife::tParts::eepromDown()
     eeprom.reset();
 }
 
-// Immediate I/O on both controllers: directions, lines written and read
-// back, the watchdog's safe state and modes.
+// The DIO subsystem over the bus: every group's lines configured, given
+// directions, written and read back; the digital watchdog given its
+// expiration states and timeout, its handler attached, started, armed,
+// expired on the board, cleared and stopped.
 
 void tModuleLife::tParts::immediateIOUp(tStatus2& status)
 {
-    for (unsigned c = 0; c < kChips && status.isNotFatal(); ++c) {
-        const auto chip = static_cast<uint8_t>(c);
-        nQVVOR3100::tDO* output = bus->getDO(chip, status);
-        nQVVOR3100::tDI* input = bus->getDI(chip, status);
-        if (status.isFatal()) return;
-        auto& direction = output->reg<nQVVOR3100::tDO::tDIO_Direction_Register>();
-        direction.setRegister(0x0000FFFF, &status);
-        direction.flush(&status, false);
-        auto& lines = output->reg<nQVVOR3100::tDO::tStatic_Digital_Output_Register>();
-        lines.setRegister(0x00005A5A, &status);
-        lines.flush(&status, false);
-        auto& safeState = output->reg<nQVVOR3100::tDO::tDO_WDT_SafeStateRegister>();
-        safeState.setRegister(0x0000A5A5, &status);
-        safeState.flush(&status, false);
-        auto& mode = output->reg<nQVVOR3100::tDO::tDO_WDT_ModeSelect1_Register>();
-        mode.setRegister(0x55555555, &status);
-        mode.flush(&status, false);
-        auto& read = input->reg<nQVVOR3100::tDI::tStatic_Digital_Input_Register>();
-        read.refresh(&status);
-        (void)read.getRegister();
+    {
+        // The subsystem keeps its lists in standard containers, which take a
+        // failed allocation for memory they may use: until they can report
+        // one, the allocations of its construction are not failed (nor
+        // counted). Its locks and everything after construction are.
+        nStandIn::tInternalScope containers;
+        dio = build<nQVMERLP100::tPCIe8823DIOSubsystem>(status, roads[0].generalDispatcher.get(), bus, identity, status);
     }
+    if (status.isFatal()) return;
+    uint32_t group = 0;
+    for (nQVMERLP100::tStaticDigitalPrimitiveDelegator* delegator : dio->getDelegators()) {
+        delegator->configure(nullptr, 0, status);
+        delegator->setDirection(0x00FF00FF, 1, status);
+        delegator->write(0x00FF00FF, 0x005A00A5u ^ group++, status);
+        uint32_t value = 0;
+        delegator->read(0xFFFFFFFF, &value, status);
+        delegator->setDirection(0xFFFFFFFF, 0, status);
+    }
+    if (status.isFatal()) return;
+    nQVMERLP100::tVOR3WatchdogPrimitive* primitive = dio->getWatchdogPrimitive();
+    nQVMERLP100::tVOR3WatchdogInterruptHandler* handler = dio->getWatchdogInterruptHandler();
+    if (primitive == nullptr || handler == nullptr) {
+        status.code = kMissingPart;
+        return;
+    }
+    nQVYSK000::tWatchdogExpirationState records[kPorts] = {};
+    records[0].lineMask = 0x0F;
+    records[0].firstState = 0x0F;
+    records[0].secondState = 0x0A;
+    primitive->setExpirationStates(records, kPorts, status);
+    handler->setWatchdogLines(records, kPorts, status);
+    primitive->setTimeout(500, status);
+    handler->attach(status);
+    watchdogAttached = status.isNotFatal();
+    handler->enableInterrupt(status);
+    primitive->start(status);
+    primitive->arm(false, status);
+    if (status.isFatal()) return;
+    board.controller(0).watchdog().elapse(1000);
+    primitive->isExpired(status);
+    primitive->clearExpiration(status);
+    primitive->stop(status);
+}
+
+void tModuleLife::tParts::immediateIODown()
+{
+    if (dio != nullptr && watchdogAttached) {
+        tStatus2 local;
+        if (auto* handler = dio->getWatchdogInterruptHandler()) {
+            handler->disableInterrupt(local);
+            local.clear();
+            handler->detach(local);
+        }
+    }
+    watchdogAttached = false;
+    dio.reset();
 }
 
 // Change detection: the primitive over both controllers' digital-input

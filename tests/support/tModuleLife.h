@@ -24,7 +24,7 @@ public:
         kBus,              // bus object over the board, status-push memory
         kInterrupts,       // proxy, resolvers and dispatchers attached
         kEEPROM,           // EEPROM stack on the SPI chip, tristate levels, power-up states
-        kImmediateIO,      // lines written and read, directions, watchdog registers
+        kImmediateIO,      // DIO subsystem: directions, lines written and read, the watchdog expired and cleared
         kChangeDetection,  // the supervisor's ladder over the primitive, an acquisition started and stopped
         kRouting,          // the board registered with the routing library
         kPhases
