@@ -168,9 +168,13 @@ protected:
 };
 
 // Register maps build without their group lock objects and say nothing: the
-// maps work without them (each access takes no group lock). A failed lock
-// object is then reported by no step, by design.
-bool isSilentByDesign(tFailKind kind) { return kind == tFailKind::lockObject; }
+// maps work without them (each access takes no group lock). A lock object
+// failed while the bus object builds its maps is then reported by no step,
+// by design; anywhere else it must be.
+bool isSilentByDesign(tFailKind kind, unsigned phase)
+{
+    return kind == tFailKind::lockObject && phase == tModuleLife::kBus;
+}
 
 TEST_F(ModuleLife, ACleanLifeGetsThroughAndGivesEverythingBack)
 {
@@ -225,7 +229,7 @@ TEST_F(ModuleLife, EveryFallibleCallFailedOnceInTurn)
             }
             nStandIn::tInternalScope internal;
             const std::string site = std::string(kindName(kind)) + " #" + std::to_string(nth);
-            const bool silentByDesign = isSilentByDesign(kind) && outcome.fired &&
+            const bool silentByDesign = isSilentByDesign(kind, outcome.firedIn) && outcome.fired &&
                                         outcome.failedPhase == tModuleLife::kPhases && outcome.problems.empty();
             if (silentByDesign) silent.push_back(site);
             judge(outcome, before, findings, site, silentByDesign);
