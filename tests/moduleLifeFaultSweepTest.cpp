@@ -176,23 +176,27 @@ bool isSilentByDesign(tFailKind kind, unsigned phase)
     return kind == tFailKind::lockObject && phase == tModuleLife::kBus;
 }
 
+constexpr tModuleLife::tMode kModes[] = {tModuleLife::tMode::byHand, tModuleLife::tMode::byTheDriver};
+
+const char* modeName(tModuleLife::tMode mode) { return mode == tModuleLife::tMode::byHand ? "by hand" : "by the driver"; }
+
 TEST_F(ModuleLife, ACleanLifeGetsThroughAndGivesEverythingBack)
 {
     const tPlatformState before = tPlatformState::now();
-    {
-        tModuleLife life;
-        const tLifeOutcome outcome = live(life, tFailKind::platformAllocation, 0);
-        EXPECT_EQ(outcome.failedPhase, tModuleLife::kPhases)
-            << tModuleLife::phaseName(outcome.failedPhase) << " reports " << outcome.failedCode;
+    for (tModuleLife::tMode mode : kModes) {
+        // Twice over: a second life on the same platform finds it as the first did.
+        for (int round = 0; round < 2; ++round) {
+            {
+                tModuleLife life(mode);
+                const tLifeOutcome outcome = live(life, tFailKind::platformAllocation, 0);
+                EXPECT_EQ(outcome.failedPhase, tModuleLife::kPhases)
+                    << modeName(mode) << ": " << tModuleLife::phaseName(outcome.failedPhase) << " reports "
+                    << outcome.failedCode;
+            }
+            // (No trace scope here: the test's own memory would count.)
+            EXPECT_EQ(tPlatformState::now(), before) << modeName(mode);
+        }
     }
-    EXPECT_EQ(tPlatformState::now(), before);
-    // Twice over: a second life on the same platform finds it as the first did.
-    {
-        tModuleLife life;
-        const tLifeOutcome outcome = live(life, tFailKind::platformAllocation, 0);
-        EXPECT_EQ(outcome.failedPhase, tModuleLife::kPhases);
-    }
-    EXPECT_EQ(tPlatformState::now(), before);
 }
 
 // Linux's fail-nth over the whole life: count each kind's calls in a clean
@@ -201,19 +205,23 @@ TEST_F(ModuleLife, EveryFallibleCallFailedOnceInTurn)
 {
     const auto started = std::chrono::steady_clock::now();
     const tPlatformState before = tPlatformState::now();
+    std::vector<std::string> findings;
+    std::vector<std::string> silent;
+    unsigned sites = 0;
+    std::ostringstream census;
+    for (tModuleLife::tMode mode : kModes) {
     std::array<unsigned, kKinds> calls{};
     {
-        tModuleLife life;
+        tModuleLife life(mode);
         nStandIn::clearCallCounts();
         live(life, tFailKind::platformAllocation, 0);
         for (unsigned k = 0; k < kKinds; ++k) calls[k] = nStandIn::callCount(static_cast<tFailKind>(k));
     }
     ASSERT_EQ(tPlatformState::now(), before);
-
-    std::vector<std::string> findings;
-    std::vector<std::string> silent;
-    unsigned sites = 0;
-    std::ostringstream census;
+    {
+        nStandIn::tInternalScope internal;
+        census << "\n  " << modeName(mode) << ":";
+    }
     for (unsigned k = 0; k < kKinds; ++k) {
         const auto kind = static_cast<tFailKind>(k);
         {
@@ -224,16 +232,17 @@ TEST_F(ModuleLife, EveryFallibleCallFailedOnceInTurn)
             ++sites;
             tLifeOutcome outcome;
             {
-                tModuleLife life;
+                tModuleLife life(mode);
                 outcome = live(life, kind, nth);
             }
             nStandIn::tInternalScope internal;
-            const std::string site = std::string(kindName(kind)) + " #" + std::to_string(nth);
+            const std::string site = std::string(modeName(mode)) + ", " + kindName(kind) + " #" + std::to_string(nth);
             const bool silentByDesign = isSilentByDesign(kind, outcome.firedIn) && outcome.fired &&
                                         outcome.failedPhase == tModuleLife::kPhases && outcome.problems.empty();
             if (silentByDesign) silent.push_back(site);
             judge(outcome, before, findings, site, silentByDesign);
         }
+    }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("fault sweep: %u sites failed (%zu silent by design) in %.1f s; calls per life:%s\n", sites,
@@ -261,7 +270,7 @@ void soak(unsigned lives, unsigned seed, double limitSeconds)
             problems.push_back(std::string(what) + tModuleLife::phaseName(phase) + " reports " + std::to_string(code));
         };
         {
-            tModuleLife life;
+            tModuleLife life(kModes[cycle % 2]);
             nStandIn::clearCallCounts();
             nStandIn::failRandomly(seed * 1000003ull + cycle, perMillion);
             for (unsigned phase = 0; phase < tModuleLife::kPhases; ++phase) {

@@ -27,6 +27,7 @@
 #include "qvrufr/vor3/iMerlowRoutableRegistrar.h"
 #include "qvrufr/vor3/kivChipDescriptors.h"
 #include "qvrufr/vor3/tBrdServicesRoutable.h"
+#include "qvrufr/vor3/tKivDriver.h"
 #include "qvrufr/vor3/tTriggersRoutable.h"
 #include "qvvor3/interruptDispatchers/tVOR3DIInterruptDispatcher.h"
 #include "qvvor3/interruptDispatchers/tVOR3GeneralInterruptDispatcher.h"
@@ -157,8 +158,10 @@ struct tModuleLife::tParts {
     nSim::tSPIEEPROMModel chip;
     nQVVOR3100::tHollinVOR3Bus::tChipDescriptors chips;
     std::array<bool, kPhases> up{};
+    tMode mode = tMode::byHand;
 
     int loadResult = -1;
+    bool startTried = false;
     nQVPLM100::tHostedDriver driver;
 
     nQVVOR3100::tHollinVOR3Bus* bus = nullptr;
@@ -198,6 +201,8 @@ struct tModuleLife::tParts {
     void changeDetectionUp(tStatus2& status);
     void routingUp(tStatus2& status);
 
+    void driverControl(int32_t action, tStatus2& status);
+
     void loadDown();
     void driverDown();
     void busDown();
@@ -210,12 +215,14 @@ struct tModuleLife::tParts {
 
 const char* tModuleLife::phaseName(unsigned phase)
 {
-    static constexpr const char* kNames[kPhases] = {"load",         "driver",          "bus",    "interrupts", "EEPROM",
-                                                    "immediate I/O", "change detection", "routing"};
+    static constexpr const char* kNames[kPhases] = {"load",          "driver",           "bus",     "interrupts",
+                                                    "EEPROM",        "immediate I/O",    "change detection",
+                                                    "routing",       "start",            "self-test",
+                                                    "suspend and resume"};
     return phase < kPhases ? kNames[phase] : "?";
 }
 
-tModuleLife::tModuleLife() : parts_(std::make_unique<tParts>()) {}
+tModuleLife::tModuleLife(tMode mode) : parts_(std::make_unique<tParts>()) { parts_->mode = mode; }
 
 tModuleLife::~tModuleLife()
 {
@@ -229,6 +236,8 @@ void tModuleLife::up(unsigned phase, tStatus2& status)
     if (status.isFatal() || phase >= kPhases) return;
     tParts& p = *parts_;
     p.up[phase] = true;
+    const bool byHand = phase < kStart;
+    if (phase > kDriver && byHand != (p.mode == tMode::byHand)) return;
     switch (phase) {
     case kLoad: p.loadUp(status); break;
     case kDriver: p.driverUp(status); break;
@@ -238,6 +247,12 @@ void tModuleLife::up(unsigned phase, tStatus2& status)
     case kImmediateIO: p.immediateIOUp(status); break;
     case kChangeDetection: p.changeDetectionUp(status); break;
     case kRouting: p.routingUp(status); break;
+    case kStart: p.driverControl(8, status); break;
+    case kSelfTest: p.driverControl(16, status); break;
+    case kSuspendResume:
+        p.driverControl(2, status);
+        p.driverControl(3, status);
+        break;
     default: break;
     }
 }
@@ -290,7 +305,24 @@ void tModuleLife::tParts::driverDown()
         nQVPLM100::destroyDriver(driver, status);
     }
     driver = {};
+    startTried = false;
     nStandIn::removeDeviceNode(kDeviceNumber);
+}
+
+// The driver's own actions. Its deletion stops a board it started, whole or
+// in part; a start that stopped half way is taken down again by a reset,
+// which starts the board anew.
+
+void tModuleLife::tParts::driverControl(int32_t action, tStatus2& status)
+{
+    auto* board = nQVVNT100::identityCast<nQVMERLR100::tKivDriver>(driver.object);
+    if (board == nullptr) {
+        status.code = kMissingPart;
+        return;
+    }
+    const bool partlyUp = action == 8 && startTried && !board->isStarted();
+    startTried = startTried || action == 8;
+    board->control(partlyUp ? 1 : action, nullptr, nullptr, &status);
 }
 
 // The bus object over the board, with the memory each controller pushes its

@@ -27,14 +27,21 @@ public:
         kImmediateIO,      // DIO subsystem: directions, lines written and read, the watchdog expired and cleared
         kChangeDetection,  // the supervisor's ladder over the primitive, an acquisition started and stopped
         kRouting,          // the board registered with the routing library
+        kStart,            // the driver's start (action 8), which builds the board itself
+        kSelfTest,         // the driver's self-test (action 16)
+        kSuspendResume,    // suspend (action 2), which stops the board, and resume (action 3)
         kPhases
     };
+    // Who builds the board: the life by hand, part by part (the phases from
+    // the bus to routing), or the driver's own start (the phases from start
+    // on). The other mode's phases do nothing.
+    enum class tMode { byHand, byTheDriver };
     static const char* phaseName(unsigned phase);
     // The code a phase reports when a step that said it got through left
     // something it should have built missing.
     static constexpr int32_t kMissingPart = -26001;
 
-    tModuleLife();
+    explicit tModuleLife(tMode mode = tMode::byHand);
     ~tModuleLife();
     tModuleLife(const tModuleLife&) = delete;
     tModuleLife& operator=(const tModuleLife&) = delete;
