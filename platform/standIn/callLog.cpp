@@ -34,6 +34,7 @@ constinit std::array<std::atomic<unsigned>, kKinds> gCalls{};
 constinit std::atomic<unsigned> gRandomPerMillion{0};
 constinit std::atomic<uint64_t> gRandomState{0};
 constinit std::atomic<unsigned> gRandomFailures{0};
+constinit std::atomic<uint32_t> gRandomKinds{~0u};
 
 // One step of splitmix64 on a shared counter: each call draws its own value.
 bool drawRandomFailure(unsigned perMillion)
@@ -89,8 +90,9 @@ void record(const char* name, std::initializer_list<uint64_t> args, const void* 
 void failNth(tFailKind kind, unsigned nth) { gFailCountdown[static_cast<unsigned>(kind)].store(nth); }
 void failEvery(tFailKind kind) { gFailEvery[static_cast<unsigned>(kind)].store(true); }
 
-void failRandomly(uint64_t seed, unsigned perMillion)
+void failRandomly(uint64_t seed, unsigned perMillion, uint32_t kinds)
 {
+    gRandomKinds.store(kinds);
     gRandomState.store(seed);
     gRandomFailures.store(0);
     gRandomPerMillion.store(perMillion);
@@ -110,7 +112,8 @@ bool shouldFail(tFailKind kind)
     const auto index = static_cast<unsigned>(kind);
     gCalls[index].fetch_add(1, std::memory_order_relaxed);
     if (gFailEvery[index].load(std::memory_order_relaxed)) return true;
-    if (const unsigned perMillion = gRandomPerMillion.load(std::memory_order_relaxed); perMillion != 0) {
+    const unsigned perMillion = gRandomPerMillion.load(std::memory_order_relaxed);
+    if (perMillion != 0 && (gRandomKinds.load(std::memory_order_relaxed) >> index & 1u) != 0) {
         if (drawRandomFailure(perMillion)) {
             gRandomFailures.fetch_add(1, std::memory_order_relaxed);
             return true;

@@ -58,7 +58,8 @@ void failEvery(tFailKind kind);
 // Every call of every kind fails with a chance of perMillion in a million,
 // drawn from a generator started at seed: the same calls in the same order
 // fail the same way on every run. Cleared with the other failures.
-void failRandomly(uint64_t seed, unsigned perMillion);
+// kinds: a mask of (1 << kind) for the kinds that may fail; all by default.
+void failRandomly(uint64_t seed, unsigned perMillion, uint32_t kinds = ~0u);
 // Failures the random mode has made since it was armed.
 unsigned randomFailures();
 void clearFailures();

@@ -310,8 +310,8 @@ void tModuleLife::tParts::driverDown()
 }
 
 // The driver's own actions. Its deletion stops a board it started, whole or
-// in part; a start that stopped half way is taken down again by a reset,
-// which starts the board anew.
+// in part; a start that failed is taken down again by a reset, which starts
+// the board anew.
 
 void tModuleLife::tParts::driverControl(int32_t action, tStatus2& status)
 {
@@ -320,7 +320,9 @@ void tModuleLife::tParts::driverControl(int32_t action, tStatus2& status)
         status.code = kMissingPart;
         return;
     }
-    const bool partlyUp = action == 8 && startTried && !board->isStarted();
+    // After a start that reported an error, whatever it left (the driver may
+    // even count itself started) is the reset's to take down.
+    const bool partlyUp = action == 8 && startTried;
     startTried = startTried || action == 8;
     board->control(partlyUp ? 1 : action, nullptr, nullptr, &status);
 }
