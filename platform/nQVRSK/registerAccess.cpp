@@ -80,6 +80,20 @@ void checkFits(const tWindow* window, uint64_t offset, unsigned widthBits)
     std::abort();
 }
 
+// What the device does with an access is the hardware's business: its own
+// memory is neither the module's to account for nor the platform's to fail.
+uint32_t deviceRead(nStandIn::iRegisterWindowDevice* device, uint64_t offset, unsigned widthBits)
+{
+    nStandIn::tInternalScope internal;
+    return device->readRegister(offset, widthBits);
+}
+
+void deviceWrite(nStandIn::iRegisterWindowDevice* device, uint64_t offset, unsigned widthBits, uint32_t value)
+{
+    nStandIn::tInternalScope internal;
+    device->writeRegister(offset, widthBits, value);
+}
+
 template <typename T>
 T readRegister(const volatile void* address)
 {
@@ -87,7 +101,7 @@ T readRegister(const volatile void* address)
     if (tWindow* window = findWindow(address, offset)) {
         checkFits(window, offset, sizeof(T) * 8);
         nStandIn::iRegisterWindowDevice* device = window->device.load(std::memory_order_acquire);
-        const T value = static_cast<T>(device->readRegister(offset, sizeof(T) * 8));
+        const T value = static_cast<T>(deviceRead(device, offset, sizeof(T) * 8));
         if (gTracing.load(std::memory_order_relaxed)) writeTraceLine(offset, 'R', sizeof(T) * 8, value);
         return value;
     }
@@ -102,7 +116,7 @@ void writeRegister(volatile void* address, T value)
         checkFits(window, offset, sizeof(T) * 8);
         if (gTracing.load(std::memory_order_relaxed)) writeTraceLine(offset, 'W', sizeof(T) * 8, value);
         nStandIn::iRegisterWindowDevice* device = window->device.load(std::memory_order_acquire);
-        device->writeRegister(offset, sizeof(T) * 8, value);
+        deviceWrite(device, offset, sizeof(T) * 8, value);
         return;
     }
     *static_cast<volatile T*>(address) = value;

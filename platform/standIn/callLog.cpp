@@ -31,6 +31,20 @@ constexpr unsigned kKinds = static_cast<unsigned>(tFailKind::count_);
 constinit std::array<std::atomic<unsigned>, kKinds> gFailCountdown{};
 constinit std::array<std::atomic<bool>, kKinds> gFailEvery{};
 constinit std::array<std::atomic<unsigned>, kKinds> gCalls{};
+constinit std::atomic<unsigned> gRandomPerMillion{0};
+constinit std::atomic<uint64_t> gRandomState{0};
+constinit std::atomic<unsigned> gRandomFailures{0};
+constinit std::atomic<uint32_t> gRandomKinds{~0u};
+
+// One step of splitmix64 on a shared counter: each call draws its own value.
+bool drawRandomFailure(unsigned perMillion)
+{
+    uint64_t z = gRandomState.fetch_add(0x9E3779B97F4A7C15ull, std::memory_order_relaxed) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return z % 1000000u < perMillion;
+}
 
 } // namespace
 
@@ -76,10 +90,21 @@ void record(const char* name, std::initializer_list<uint64_t> args, const void* 
 void failNth(tFailKind kind, unsigned nth) { gFailCountdown[static_cast<unsigned>(kind)].store(nth); }
 void failEvery(tFailKind kind) { gFailEvery[static_cast<unsigned>(kind)].store(true); }
 
+void failRandomly(uint64_t seed, unsigned perMillion, uint32_t kinds)
+{
+    gRandomKinds.store(kinds);
+    gRandomState.store(seed);
+    gRandomFailures.store(0);
+    gRandomPerMillion.store(perMillion);
+}
+
+unsigned randomFailures() { return gRandomFailures.load(); }
+
 void clearFailures()
 {
     for (auto& countdown : gFailCountdown) countdown.store(0);
     for (auto& every : gFailEvery) every.store(false);
+    gRandomPerMillion.store(0);
 }
 
 bool shouldFail(tFailKind kind)
@@ -87,6 +112,13 @@ bool shouldFail(tFailKind kind)
     const auto index = static_cast<unsigned>(kind);
     gCalls[index].fetch_add(1, std::memory_order_relaxed);
     if (gFailEvery[index].load(std::memory_order_relaxed)) return true;
+    const unsigned perMillion = gRandomPerMillion.load(std::memory_order_relaxed);
+    if (perMillion != 0 && (gRandomKinds.load(std::memory_order_relaxed) >> index & 1u) != 0) {
+        if (drawRandomFailure(perMillion)) {
+            gRandomFailures.fetch_add(1, std::memory_order_relaxed);
+            return true;
+        }
+    }
     unsigned left = gFailCountdown[index].load(std::memory_order_relaxed);
     while (left != 0) {
         if (gFailCountdown[index].compare_exchange_weak(left, left - 1)) return left == 1;

@@ -55,6 +55,13 @@ enum class tFailKind : unsigned {
 void failNth(tFailKind kind, unsigned nth);
 // Every call of that kind fails until the failures are cleared.
 void failEvery(tFailKind kind);
+// Every call of every kind fails with a chance of perMillion in a million,
+// drawn from a generator started at seed: the same calls in the same order
+// fail the same way on every run. Cleared with the other failures.
+// kinds: a mask of (1 << kind) for the kinds that may fail; all by default.
+void failRandomly(uint64_t seed, unsigned perMillion, uint32_t kinds = ~0u);
+// Failures the random mode has made since it was armed.
+unsigned randomFailures();
 void clearFailures();
 // Asked by a stand-in at each call of the kind; counts the call.
 bool shouldFail(tFailKind kind);

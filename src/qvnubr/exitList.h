@@ -22,4 +22,11 @@ void runExitList(tExitNode** head);
 // The list that unload runs.
 extern tExitNode* gModuleExitList;
 
+// A unit that could not build at load what it builds (or could not push its
+// undo) notes it here: the load then fails as a whole and the undos already
+// pushed run, rather than a module loading without the unit.
+void noteLoadFailure(int32_t code);
+// The first code noted since the last call, 0 when none; clears the note.
+int32_t takeLoadFailure();
+
 } // namespace nQVNUBR100

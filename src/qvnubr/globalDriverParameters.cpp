@@ -1,4 +1,6 @@
 #include "qvnubr/globalDriverParameters.h"
+#include "qvtraw/statusCodes.h"
+#include "qvnubr/exitList.h"
 
 #include "qvnubr/impl/tGlobalDriverParametersImpl.h"
 #include "qvnubr/tNoopDriverParametersDataProvider.h"
@@ -38,6 +40,8 @@ void initializeGlobalDriverParameters(tExitHandlerRegistrar registerExitHandler)
         return;
     }
     gTable = new (gTableStorage) tGlobalDriverParametersImpl(gProvider);
+    // A table without its lock answers every access with an error: the module must not load so.
+    if (!gTable->isUsable()) noteLoadFailure(nQVTRAW100::kPlatformFailure);
     if (registerExitHandler(&destroyTable, nullptr) != 0) destroyTable(nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "qvnubr/tClassRegistration.h"
+#include "qvtraw/statusCodes.h"
 
 #include "qvnubr/exitList.h"
 #include "qvmirl/quarks/containers/tBasicString.h"
@@ -13,6 +14,8 @@ void tClassRegistration::registerClass(const char* className, nQVVNT100::tCreate
         nQVMIRLS100::tBasicString<char> name(className);
         new (storage_) nQVVNT100::tClassImplementation(name.c_str(), create, destroy, identity);
     }
+    // A class the broker did not record cannot be created: the module must not load without it.
+    if (!get()->isRegistered()) noteLoadFailure(nQVTRAW100::kOutOfMemory);
     if (registerExitHandler(&tClassRegistration::unregister, this, &gModuleExitList) != 0) unregister(this);
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using nStandIn::tFailKind;
@@ -59,6 +60,28 @@ TEST_F(StandIn, FailEveryHoldsUntilCleared)
     void* mutex = nQVRSK150_createMutex();
     EXPECT_NE(mutex, nullptr);
     nQVRSK150_destroyMutex(mutex);
+}
+
+// Random failures: the same seed fails the same calls, at about the chance
+// asked for, and clearing the failures ends them.
+TEST_F(StandIn, RandomFailuresRepeatWithTheirSeed)
+{
+    auto pattern = [](uint64_t seed) {
+        std::vector<bool> failed;
+        failed.reserve(2000);   // the test's own memory, taken before anything fails
+        nStandIn::failRandomly(seed, 100000);   // one call in ten
+        for (int call = 0; call < 2000; ++call) failed.push_back(nStandIn::shouldFail(tFailKind::kernelMalloc));
+        EXPECT_EQ(nStandIn::randomFailures(), static_cast<unsigned>(std::count(failed.begin(), failed.end(), true)));
+        nStandIn::clearFailures();
+        return failed;
+    };
+    const std::vector<bool> first = pattern(26);
+    EXPECT_EQ(pattern(26), first);
+    EXPECT_NE(pattern(27), first);
+    const auto failures = std::count(first.begin(), first.end(), true);
+    EXPECT_GT(failures, 120);
+    EXPECT_LT(failures, 280);
+    EXPECT_FALSE(nStandIn::shouldFail(tFailKind::kernelMalloc));
 }
 
 TEST_F(StandIn, EveryKindOfCreationCanBeFailed)

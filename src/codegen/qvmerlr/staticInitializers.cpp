@@ -60,10 +60,12 @@ const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
 int32_t runStaticInitializers()
 {
     if (gReferenceCount++ != 0) return 0;
+    nQVNUBR100::takeLoadFailure();
     for (std::size_t entry = kStaticInitializerCount; entry-- > 0;) {
         if (kStaticInitializers[entry] != nullptr) kStaticInitializers[entry]();
     }
-    return 0;
+    // A unit that could not build fails the load; the caller runs the undos.
+    return nQVNUBR100::takeLoadFailure();
 }
 
 int32_t runExitHandlers()

@@ -37,6 +37,8 @@ public:
     // the default, which is then cached when the status holds no error.
     void get(const wchar_t* name, uint32_t defaultValue, uint32_t& value, nQVTRAW100::tStatus2& status,
              bool refresh, void* extra);
+    // False when construction could not create the lock: every access then reports it.
+    bool isUsable() const { return constructionStatus_.code >= 0; }
 
 private:
     using tParameters = nQVMIRLS100::tMap<nQVMIRLS100::tWideString, uint32_t, nQVMIRLS100::tTextLess<wchar_t>>;

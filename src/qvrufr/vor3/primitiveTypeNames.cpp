@@ -1,4 +1,5 @@
 #include "qvrufr/vor3/primitiveTypeNames.h"
+#include "qvtraw/statusCodes.h"
 
 #include "qvnubr/exitList.h"
 
@@ -103,6 +104,8 @@ void initializePrimitiveTypeNamesUnit()
         const auto index = static_cast<std::size_t>(&slot - gNames.data());
         new (slot.storage) tPrimitiveTypeName(kLiterals[index]);
         slot.built = true;
+        // A name that could not be copied would be looked up empty.
+        if (slot.name()->failed()) nQVNUBR100::noteLoadFailure(nQVTRAW100::kOutOfMemory);
         // A name whose release cannot be queued is released at once: it would
         // be left allocated after unload.
         if (nQVNUBR100::registerExitHandler(&releaseName, &slot, &nQVNUBR100::gModuleExitList) != 0) releaseName(&slot);

@@ -49,6 +49,8 @@ public:
             closeRecord(this);
             *creationCode() = nQVTRAW100::kPlatformFailure;
         }
+        // A record without its lock would refuse every use: the module must not load so.
+        if (*creationCode() < 0) nQVNUBR100::noteLoadFailure(*creationCode());
     }
 
     // Unload: closes the lock and frees a table that users still hold.

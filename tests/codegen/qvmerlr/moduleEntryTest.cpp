@@ -163,10 +163,10 @@ TEST_F(ModuleEntry, AThousandLoadsAndUnloadsLeaveNothingBehind)
     EXPECT_EQ(nStandIn::heldCounts(), live);
 }
 
-// Every allocation the load makes, failed in turn. Class registration is not
-// looked at, so the load succeeds; a class whose registration could not be
-// completed or whose unregistration could not be queued is simply absent,
-// and unload leaves nothing registered and nothing allocated.
+// Every allocation the load makes, failed in turn: a class whose name could
+// not be copied or whose unregistration could not be queued (or any other
+// unit that could not build) fails the load with -12; what the other units
+// built is undone, and the next load gets through.
 TEST_F(ModuleEntry, EveryLoadAllocationFailedInTurn)
 {
     nStandIn::clearCallCounts();
@@ -179,31 +179,35 @@ TEST_F(ModuleEntry, EveryLoadAllocationFailedInTurn)
         SCOPED_TRACE(nth);
         const nStandIn::tHeldCounts live = nStandIn::heldCounts();
         nStandIn::failNth(nStandIn::tFailKind::platformAllocation, nth);
-        EXPECT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);
+        const int loaded = nQVYAV100_crskcbInitModule(nullptr, nullptr);
         nStandIn::clearFailures();
-        EXPECT_LE(nStandIn::registeredClassNames().size(), kAllClasses.size());
-        EXPECT_GE(nStandIn::registeredClassNames().size(), kAllClasses.size() - 1);
+        EXPECT_EQ(loaded, -12);
+        EXPECT_TRUE(nStandIn::registeredClassNames().empty());
+        EXPECT_FALSE(nStandIn::moduleRegistered());
+        EXPECT_EQ(nStandIn::heldCounts(), live);
+        ASSERT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);
+        EXPECT_EQ(nStandIn::registeredClassNames().size(), kAllClasses.size());
         EXPECT_EQ(nQVYAV100_crskcbCleanupModule(), 0);
         EXPECT_TRUE(nStandIn::registeredClassNames().empty());
         EXPECT_EQ(nStandIn::heldCounts(), live);
     }
 }
 
-TEST_F(ModuleEntry, ABrokerThatRefusesAClassLeavesOnlyThatOneOut)
+// A class the broker refuses could never be created: the load fails with -12
+// and leaves no class registered, whichever class it was.
+TEST_F(ModuleEntry, ABrokerThatRefusesAClassFailsTheLoad)
 {
-    // The classes in the order they are registered: the initialisers run from
-    // the last table entry down.
-    const char* const registrationOrder[] = {kTopographyClass, kChangeDetectionSettingsClass, kFunctionLineSettingsClass,
-                                             kPortSettingsClass, kDriverClass, kJORVRegistrarClass, kRegistrarClass};
     for (unsigned nth = 1; nth <= 7; ++nth) {
         SCOPED_TRACE(nth);
         nStandIn::failNth(nStandIn::tFailKind::classRegistration, nth);
-        ASSERT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);
-        std::vector<std::string> expected = kAllClasses;
-        std::erase(expected, registrationOrder[nth - 1]);
-        EXPECT_EQ(nStandIn::registeredClassNames(), expected);
-        EXPECT_EQ(nQVYAV100_crskcbCleanupModule(), 0);
+        EXPECT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), -12);
+        nStandIn::clearFailures();
+        EXPECT_TRUE(nStandIn::registeredClassNames().empty());
+        EXPECT_FALSE(nStandIn::moduleRegistered());
     }
+    ASSERT_EQ(nQVYAV100_crskcbInitModule(nullptr, nullptr), 0);
+    EXPECT_EQ(nStandIn::registeredClassNames(), kAllClasses);
+    EXPECT_EQ(nQVYAV100_crskcbCleanupModule(), 0);
 }
 
 TEST_F(ModuleEntry, TheAbstractRegistrarCannotBeCreated)

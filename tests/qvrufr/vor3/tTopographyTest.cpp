@@ -214,22 +214,33 @@ TEST_F(Topography, ManyThreadsBuildOnceAtATimeAndFreeEveryTime)
 }
 
 // A lock that could not be opened at load: every use of that table reports it.
-TEST(TopographyLoad, ALockNotOpenedAtLoadRefusesEveryUse)
+// A record without its lock would refuse every use of the module's routing:
+// the load fails instead (-19), leaves no lock open and no class registered,
+// and the next load builds both records.
+TEST(TopographyLoad, ALockNotOpenedAtLoadFailsTheLoad)
 {
     nStandIn::resetAll();
+    const long locks = nStandIn::openLockObjects();
     // Table 2's record is opened first, table 1's second.
-    nStandIn::failNth(nStandIn::tFailKind::lockObject, 2);
-    {
+    for (unsigned nth : {1u, 2u}) {
+        SCOPED_TRACE(nth);
+        nStandIn::failNth(nStandIn::tFailKind::lockObject, nth);
+        {
+            tLoadedModule module;
+            nStandIn::clearFailures();
+            EXPECT_EQ(module.loadResult, -19);
+            EXPECT_TRUE(nStandIn::registeredClassNames().empty());
+            EXPECT_EQ(nStandIn::openLockObjects(), locks);
+        }
         tLoadedModule module;
         ASSERT_EQ(module.loadResult, 0);
         tTopography topography;
         tStatus2 status;
         topography.acquire(status);
-        EXPECT_EQ(status.code, -52000);
-        EXPECT_EQ(topography.getTable(), nullptr);
-        tStatus2 release;
-        topography.release(release);
-        EXPECT_EQ(release.code, -52000);
+        EXPECT_EQ(status.code, 0);
+        EXPECT_NE(topography.getTable(), nullptr);
+        topography.release(status);
+        EXPECT_EQ(status.code, 0);
     }
     nStandIn::resetAll();
 }
@@ -239,7 +250,8 @@ TEST(TopographyLoad, ALockNotOpenedAtLoadRefusesEveryUse)
 namespace {
 
 // Every allocation of the load failed in turn (an exit node among them): the
-// records' locks are still all closed after unload.
+// load fails (-12) and leaves no lock open; the records' locks are all
+// closed again after the unload of the next, clean load.
 TEST(TopographyLoad, EveryLoadAllocationFailedLeavesNoLockOpen)
 {
     nStandIn::resetAll();
@@ -247,26 +259,18 @@ TEST(TopographyLoad, EveryLoadAllocationFailedLeavesNoLockOpen)
     nStandIn::clearCallCounts();
     { tLoadedModule module; }
     const unsigned allocations = nStandIn::callCount(nStandIn::tFailKind::platformAllocation);
-    unsigned refused = 0;
     for (unsigned nth = 1; nth <= allocations; ++nth) {
         SCOPED_TRACE(nth);
         nStandIn::failNth(nStandIn::tFailKind::platformAllocation, nth);
         {
             tLoadedModule module;
             nStandIn::clearFailures();
-            // A record whose close could not be queued refuses its use.
-            tTopography topography;
-            tStatus2 status;
-            topography.acquire(status);
-            if (status.code == 0) topography.release(status);
-            EXPECT_TRUE(status.code == 0 || status.code == -52000) << status.code;
-            if (status.code == -52000) ++refused;
+            EXPECT_EQ(module.loadResult, -12);
+            EXPECT_EQ(nStandIn::openLockObjects(), locks);
         }
         EXPECT_EQ(nStandIn::openLockObjects(), locks);
         EXPECT_EQ(nStandIn::liveTopographyTables(), 0);
     }
-    // The terminal table's exit node was among them.
-    EXPECT_EQ(refused, 1u);
     nStandIn::resetAll();
 }
 

@@ -97,6 +97,12 @@ void tKivChangeDetectionSupervisor::setSettings(nQVPLM100::iPrimitiveSettings* s
         return;
     }
     settings_ = *typed;
+    // The assignment cannot report a name it could not copy; left unreported,
+    // the reserve would look up a resource of no name and miss it.
+    if (!(settings_.connections.identifier == typed->connections.identifier)) {
+        nQVTRAW100::storeCodeDirectly(status, nQVTRAW100::kOutOfMemory);
+        return;
+    }
     identifier_.copyFrom(settings_.connections.identifier, status);
     doneNotificationDisabled_ = settings_.configuration.doneNotificationDisabled;
     if (status.isNotFatal()) reserver_.setFirstKey(&identifier_);

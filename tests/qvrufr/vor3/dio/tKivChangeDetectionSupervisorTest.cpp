@@ -232,4 +232,31 @@ TEST_F(ChangeDetectionSupervisor, ASampleSizeThatDoesNotFitIsRefusedBeforeStart)
     EXPECT_EQ(owner.sink.attached, 0);
 }
 
+// Each allocation of initialize failed in turn: initialize reports it (the
+// identifier's name among them, which the settings' assignment cannot report
+// itself), rather than a reserve that later looks up a resource of no name.
+TEST_F(ChangeDetectionSupervisor, EveryAllocationOfInitializeIsReported)
+{
+    unsigned allocations = 0;
+    {
+        tKivChangeDetectionSupervisor probe;
+        tStatus2 clean;
+        nStandIn::clearCallCounts();
+        probe.initialize(&settings, &owner, clean);
+        allocations = nStandIn::callCount(nStandIn::tFailKind::platformAllocation);
+        ASSERT_EQ(clean.code, 0);
+    }
+    ASSERT_GE(allocations, 1u);
+    for (unsigned nth = 1; nth <= allocations; ++nth) {
+        SCOPED_TRACE(nth);
+        tKivChangeDetectionSupervisor candidate;
+        tStatus2 failed;
+        {
+            nStandIn::tFailureSpan fail(nStandIn::tFailKind::platformAllocation, nth);
+            candidate.initialize(&settings, &owner, failed);
+        }
+        EXPECT_EQ(failed.code, nQVTRAW100::kOutOfMemory);
+    }
+}
+
 } // namespace
