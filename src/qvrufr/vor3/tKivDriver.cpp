@@ -184,9 +184,11 @@ void tKivDriver::start(nQVTRAW100::tStatus2* given)
     createResourcePools(status);
     createRoutables(status);
     createEEPROMPool(status);
-    if (status.isNotFatal()) started_ = 1;
-    // Last: no handler may see a board that is still being built.
+    // Last: no handler may see a board that is still being built. The driver
+    // counts as started only once its interrupts are on, so a start whose
+    // interrupt registration failed never answers "started".
     if (status.isNotFatal()) device_->enableInterrupts(status);
+    if (status.isNotFatal()) started_ = 1;
 }
 
 void tKivDriver::allocateStatusPushMemory(nQVTRAW100::tStatus2& status)
