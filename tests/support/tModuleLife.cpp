@@ -1,3 +1,4 @@
+#include "support/changeDetectionSupervisorFakes.h"
 #include "support/tModuleLife.h"
 
 #include "codegen/qvmerlr/moduleEntry.h"
@@ -60,58 +61,9 @@ const char* const kOnTheTriggerBus[] = {"TRIGBUS", nullptr};
 // part it should have built missing.
 constexpr int32_t kMissingPart = tModuleLife::kMissingPart;
 
-// What the framework hands the change-detection supervisor: a sink, a
-// scheduler action and an output stream.
-class tSink final : public nQVTULV100::iStreamSink {
-public:
-    void* ___OBRLIXDynamicCast(const nQVVNT100::tClassID& id) override
-    {
-        return &id == &___classID ? this : ___OBRLIXCast(id);
-    }
-    void attachSink(uint32_t, tStatus2&) override {}
-    void detachSink(uint32_t, tStatus2&) override {}
-    void signalDone(nQVTULV100::tSoftwareActionForIsDoneEvent*, tStatus2&) override {}
-};
-
-class tOwner final : public nQVPLM100::iSupervisorOwner, public virtual nQVVNT100::tObject {
-public:
-    void prepareStreamRequest(tStatus2&) override {}
-    nQVVNT100::tObject* requestStreamSink(tStatus2&) override { return &sink; }
-    nQVVNT100::tObject* ownerObject() override { return this; }
-    tSink sink;
-};
-
-class tSchedulerSupervisor final : public nQVKRB100::iSchedulerActionSupervisor {
-public:
-    void* ___OBRLIXDynamicCast(const nQVVNT100::tClassID& id) override
-    {
-        return &id == &___classID ? this : ___OBRLIXCast(id);
-    }
-    nQVKRB100::iSchedulerAction* getSchedulerAction() override { return &action; }
-    nQVKRB100::tRecordingSchedulerAction action;
-};
-
-class tStreamSupervisor final : public nQVTULV100::iStreamSupervisor {
-public:
-    void* ___OBRLIXDynamicCast(const nQVVNT100::tClassID& id) override
-    {
-        return &id == &___classID ? this : ___OBRLIXCast(id);
-    }
-    nQVTULV100::iOutputStream* getOutputStream() override { return &stream; }
-    nQVTULV100::tRecordingOutputStream stream;
-};
-
-class tLookup final : public nQVPLM100::iSupervisorLookup {
-public:
-    nQVVNT100::tObject* lookUpSupervisor(uint32_t index, tStatus2&) override
-    {
-        if (index == 1) return &scheduler;
-        if (index == 3) return &streams;
-        return nullptr;
-    }
-    tSchedulerSupervisor scheduler;
-    tStreamSupervisor streams;
-};
+// What the framework hands the change-detection supervisor.
+using nTestRig::tLookup;
+using nTestRig::tOwner;
 
 // The board's EEPROM stack as the device object builds it.
 struct tEEPROMStack {
