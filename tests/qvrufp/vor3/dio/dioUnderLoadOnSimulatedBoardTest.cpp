@@ -294,4 +294,68 @@ TEST_F(DIOUnderLoad, GroupsWatchdogAndChangeDetectionTogetherLoseNothingAndRaceN
     handler->detach(after);
 }
 
+// Each controller's edges come from its own thread, as each raises its own
+// interrupt: served on two threads at once, while the acquisition is stopped
+// and started again. Every matching edge fired while it ran is a sample or is
+// reported lost; none comes after a stop.
+TEST_F(DIOUnderLoad, ChangeDetectionServedFromBothControllersAtOnceAccountsForEveryEdge)
+{
+    auto* acquisition = changeDetection->primitive.get();
+    nQVMERLR100::tChangeDetectionConfiguration configuration;
+    configuration.chip0PortEnables = 0x000000FF;
+    configuration.chip1PortEnables = 0xFF000000;
+    configuration.chip0PortRising = 0x000000FF;
+    configuration.chip1PortFalling = 0xFF000000;
+    configuration.sampleSize = 2;
+
+    const auto deadline = tClock::now() + kRunFor;
+    uint64_t totalEdges = 0, totalSamples = 0;
+    unsigned rounds = 0, roundsWithLoss = 0;
+    while (tClock::now() < deadline) {
+        nQVTULV100::tRecordingOutputStream stream;
+        acquisition->setConfiguration(configuration, status);
+        acquisition->setOutputStream(&stream, status);
+        acquisition->attachInterruptHandlers(status);
+        acquisition->start(status);
+        ASSERT_FALSE(status.isFatal());
+        std::atomic<uint64_t> matching{0};
+        auto fire = [&](unsigned chipIndex, unsigned seed) {
+            auto& chip = changeDetection->chip(chipIndex);
+            std::mt19937 random(seed);
+            uint32_t lines = 0;
+            chip.withLock([&] { lines = chip.changeDetection.portLines(); });
+            for (unsigned i = 0; i < 2000; ++i) {
+                const unsigned line = chipIndex == 0 ? random() % 8 : 24 + random() % 8;
+                lines ^= 1u << line;
+                const bool rose = (lines & (1u << line)) != 0;
+                chip.setLines(lines, 0);
+                if (chipIndex == 0 ? rose : !rose) ++matching;
+            }
+        };
+        std::thread first(fire, 0, 11 + rounds);
+        std::thread second(fire, 1, 97 + rounds);
+        first.join();
+        second.join();
+        acquisition->stop(status);
+        const bool lost = acquisition->clearOverflow();
+        const std::size_t samples = stream.sampleCount();
+        changeDetection->chip0.togglePortLine(0);
+        changeDetection->chip0.togglePortLine(0);
+        changeDetection->chip1.togglePortLine(31);
+        EXPECT_EQ(stream.sampleCount(), samples);
+        acquisition->detachInterruptHandlers(status);
+        ASSERT_FALSE(status.isFatal());
+        EXPECT_LE(samples, matching.load());
+        if (samples < matching.load()) {
+            EXPECT_TRUE(lost) << "round " << rounds << ": " << matching.load() - samples << " edges unaccounted for";
+            ++roundsWithLoss;
+        }
+        totalEdges += matching.load();
+        totalSamples += samples;
+        ++rounds;
+    }
+    std::printf("rounds %u lossy %u edges %llu samples %llu\n", rounds, roundsWithLoss, (unsigned long long)totalEdges, (unsigned long long)totalSamples);
+    EXPECT_GT(rounds, 0u);
+}
+
 } // namespace
