@@ -26,9 +26,12 @@ tDigitalInputModel::tDigitalInputModel(tSimulatedBoard& board, unsigned controll
 
 void tDigitalInputModel::drivePortLines(uint32_t levels)
 {
-    std::lock_guard<std::recursive_mutex> guard(board_.mutex());
-    levels_ = levels;
-    publish();
+    {
+        std::lock_guard<std::recursive_mutex> guard(board_.mutex());
+        levels_ = levels;
+        publish();
+    }
+    if (linesChanged_) linesChanged_();
 }
 
 void tDigitalInputModel::drivePortLine(unsigned line, bool high)
@@ -37,10 +40,13 @@ void tDigitalInputModel::drivePortLine(unsigned line, bool high)
         std::fprintf(stderr, "tDigitalInputModel: port line %u does not exist\n", line);
         std::abort();
     }
-    std::lock_guard<std::recursive_mutex> guard(board_.mutex());
-    const uint32_t bit = 1u << line;
-    levels_ = high ? (levels_ | bit) : (levels_ & ~bit);
-    publish();
+    {
+        std::lock_guard<std::recursive_mutex> guard(board_.mutex());
+        const uint32_t bit = 1u << line;
+        levels_ = high ? (levels_ | bit) : (levels_ & ~bit);
+        publish();
+    }
+    if (linesChanged_) linesChanged_();
 }
 
 uint32_t tDigitalInputModel::portLines() const

@@ -10,12 +10,15 @@
 // register returns.
 //
 // Change detection itself (latching, status, the interrupt and its
-// acknowledgement) is not modelled: those read registers hold what a test
-// puts in their read views, 0 from power-up, and the edge enables start at 0.
+// acknowledgement) belongs to the controller, which hears of every change of
+// the lines through onLinesChanged.
 
 #include "tSimulatedBoard.h"
 
+#include <utility>
+
 #include <cstdint>
+#include <functional>
 
 namespace nSim {
 
@@ -36,6 +39,9 @@ public:
     void drivePortLines(uint32_t levels);
     void drivePortLine(unsigned line, bool high);
     uint32_t portLines() const;
+    // Called after each drive, outside the board's mutex; set once, before
+    // lines are driven.
+    void onLinesChanged(std::function<void()> hook) { linesChanged_ = std::move(hook); }
 
 private:
     void publish();
@@ -43,6 +49,7 @@ private:
     tSimulatedBoard& board_;
     const uint64_t base_;
     uint32_t levels_ = 0;   // under the board's mutex
+    std::function<void()> linesChanged_;
 };
 
 } // namespace nSim

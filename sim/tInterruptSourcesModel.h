@@ -59,8 +59,11 @@ public:
     // The bus-interface block turned words on or off.
     void onWordsTurnedOnOrOff();
 
+    // A write to one of the interrupt registers (controller offset), for an
+    // owner that takes over the register's hook to add its own behaviour.
+    void onInterruptRegisterWrite(uint64_t controllerOffset, uint32_t value);
+
 private:
-    void onInterruptRegisterWrite(uint64_t blockRelativeOffset, uint32_t value);
     // Under the board's mutex: the record from the sources, written to the
     // pushed-status area when it changed. Returns whether it was written.
     bool updateLocked();

@@ -75,8 +75,11 @@ uint32_t tSimulatedBoard::loadView(const unsigned char* view, uint64_t offset, u
     }
 }
 
+// What the models allocate as they serve an access is the board's, not the
+// module's: it is neither counted nor failed on demand.
 uint32_t tSimulatedBoard::readRegister(uint64_t offset, unsigned widthBits)
 {
+    nStandIn::tInternalScope internal;
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     auto hook = readHooks_.find(offset);
     if (hook != readHooks_.end()) return hook->second(*this, offset, widthBits);
@@ -86,6 +89,7 @@ uint32_t tSimulatedBoard::readRegister(uint64_t offset, unsigned widthBits)
 
 void tSimulatedBoard::writeRegister(uint64_t offset, unsigned widthBits, uint32_t value)
 {
+    nStandIn::tInternalScope internal;
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     storeView(writes_, offset, widthBits, value);
     written_[offset / 8] |= static_cast<unsigned char>(1U << (offset % 8));

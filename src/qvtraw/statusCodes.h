@@ -104,6 +104,8 @@ inline constexpr int32_t kSampleClockMissedWarning = 209802;
 // Warning: no new sample since the last read.
 inline constexpr int32_t kNoNewSample = 200060;
 
+// The self-test read back a value other than the one it wrote.
+inline constexpr int32_t kSelfTestMismatch = -200020;
 // A change-detection sample the stream did not take whole.
 inline constexpr int32_t kChangeDetectionOverflow = -200222;
 // A read after a finite acquisition reached its sample limit.

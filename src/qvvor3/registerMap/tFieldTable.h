@@ -38,8 +38,11 @@ void reportLinesTableNotNamed();          // tTableOf<tFooTable::kInfo> names th
 void reportLinesNameNoRegister();         // a register class's id or an array's first id, each once
 void elementRowNamesAnotherArray();       // elementRow(...).ofArray(id) names the first id of its own array
 
-// Only ever evaluated by the compiler: the table builders that call it are
-// consteval.
+// Only ever evaluated by the compiler: the table builders that call it only
+// initialise constexpr members. (They are constexpr rather than consteval
+// because clang before 15 cannot call an immediate function from a class
+// template's member initialiser; the constexpr member forces the evaluation
+// all the same.)
 constexpr void require(bool holds, void (*failure)())
 {
     if (!holds) failure();
@@ -79,7 +82,7 @@ public:
 private:
     static constexpr std::array<tFieldSpec, sizeof...(kSpecs)> kSpecList{kSpecs...};
 
-    static consteval uint32_t countFields()
+    static constexpr uint32_t countFields()
     {
         uint32_t last = 0;
         for (const tFieldSpec& s : kSpecList) {
@@ -103,7 +106,7 @@ public:
     };
 
 private:
-    static consteval tTables build()
+    static constexpr tTables build()
     {
         using namespace nTableCheck;
         require(kRow.width == 8 || kRow.width == 16 || kRow.width == 32 || kRow.width == 64,

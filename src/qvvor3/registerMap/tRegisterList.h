@@ -97,7 +97,7 @@ struct tListTables<tRegisterList<tEntries...>> {
         std::array<bool, kRegisterCount> linesKey{};
     };
 
-    static consteval tById build()
+    static constexpr tById build()
     {
         using namespace nTableCheck;
         tById t{};

@@ -460,7 +460,6 @@ private:
     }
 
     void acquireGroups(const tRegisterGroupSet& set, nQVTRAW100::tStatus2* status)
-        requires(kGroups > 0)
     {
         for (uint32_t g = 1; g <= kGroups; ++g) {
             if (!set.selects(g)) continue;
@@ -469,7 +468,6 @@ private:
     }
 
     iSync* lockObjectOf(uint32_t group, nQVTRAW100::tStatus2* status)
-        requires(kGroups > 0)
     {
         iSync* lock = locks_[group - 1].lockObject;
         if (lock == nullptr) reportCode(status, kLockObjectMissing, kInfo.source, 0);
@@ -479,8 +477,10 @@ private:
     [[no_unique_address]] tTimerSlot timer_;
     tStorage registers_;
     uint8_t dirty_[kCount] = {};
-    [[no_unique_address]] std::conditional_t<(kGroups > 0), std::array<tRegisterGroupLock, kGroups>, tNoEmbeddedTimer>
-        locks_;
+    // Empty for a map without arrays. clang before 15 instantiates every
+    // member on the map's explicit instantiation, constrained ones included:
+    // the group code must stay well-formed there, though nothing reaches it.
+    [[no_unique_address]] std::array<tRegisterGroupLock, kGroups> locks_;
 };
 
 } // namespace nQVVOR3100
