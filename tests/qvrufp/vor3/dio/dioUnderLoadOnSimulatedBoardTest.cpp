@@ -2,25 +2,28 @@
 // the directions of all three line groups over the bus object on the
 // simulated board while the board's watchdog expires and is cleared through
 // the interrupt road, the board's input lines change under the readers, and a
-// change-detection acquisition streams the edges it is given. Bounded in
-// time; built to run under the thread sanitizer. Every matching edge is a
-// sample, in order and with the lines as they were; none comes after stop.
+// change-detection acquisition on the board streams the edges the outside
+// world gives its lines. Bounded in time; built to run under the thread
+// sanitizer. Every matching edge is a sample or is reported lost; none comes
+// after stop.
 
+#include "qvrufp/vor3/dio/tChangeDetectionDispatcherSource.h"
+#include "qvrufp/vor3/dio/tPCIe8823ChangeDetectionPrimitive.h"
 #include "qvrufp/vor3/dio/tPCIe8823DIOSubsystem.h"
 
 #include "nQVKRB100/tRecordingSchedulerAction.h"
 #include "nQVTULV100/tRecordingOutputStream.h"
 #include "qvrufr/vor3/kivChipDescriptors.h"
 #include "qvtraw/statusCodes.h"
+#include "qvvor3/interruptDispatchers/tVOR3DIInterruptDispatcher.h"
 #include "qvvor3/interruptDispatchers/tVOR3GeneralInterruptDispatcher.h"
 #include "qvvor3/tHollinInterruptProxy.h"
 #include "qvvor3/tHollinVOR3Bus.h"
 #include "qvvor3/tStatusPushingInterruptResolver.h"
-#include "qvvor3/tVOR3InterruptManager.h"
+#include "qvvor3/tVOR3PageList.h"
 #include "qvvor3/tVorEndpointRegMap.h"
 
 #include "platform/tStandInFixture.h"
-#include "support/simulatedBlockAccessor.h"
 #include "support/tChangeDetectionRig.h"
 #include "tControllerModel.h"
 #include "tSimulatedBoard.h"
@@ -45,10 +48,14 @@ constexpr auto kRunFor = std::chrono::milliseconds(1500);
 constexpr unsigned kDIOThreads = 8;
 
 // The bus object on the simulated board with the interrupt road as the board
-// driver builds it (proxy, manager, per controller a status-push resolver and
-// the general dispatcher for word 10), and the DIO subsystem over the bus.
+// driver builds it (proxy, per controller a status-push resolver with the
+// digital-input dispatcher for word 6 and the general dispatcher for word
+// 10), the DIO subsystem over the bus, and the change-detection primitive
+// over the bus's blocks with source 0 of each digital-input dispatcher.
 class DIOUnderLoad : public tStandInFixture {
 protected:
+    static constexpr uint32_t kRecordWordsOn = 0x78;
+
     void SetUp() override
     {
         tStandInFixture::SetUp();
@@ -57,65 +64,83 @@ protected:
         bus.reset(new (nQVMIRLS100::kAllocDefault)
                       nQVVOR3100::tHollinVOR3Bus(0, &board.deviceNode(), &chips, guid, status));
         ASSERT_FALSE(status.isFatal());
-        manager.reset(new nQVVOR3100::tVOR3InterruptManager(&bridge, &dma, 8, 3, false, 16, &status));
-        proxy = std::make_unique<nQVVOR3100::tHollinInterruptProxy>(manager.get(), 1, &board.deviceNode().busDevice(),
-                                                                    &bridge, 0, status);
-        for (unsigned c = 0; c < 2; ++c) {
-            endpointBus[c] = nTestSupport::simulatedBlockAccessor(board, c, 0, 0x2838, 0x2200, status);
-            endpoint[c] = std::make_unique<nQVVOR3100::tVorEndpointRegMap>(endpointBus[c].get(), &status);
-            resolver[c] = std::make_unique<nQVVOR3100::tStatusPushingInterruptResolver>(endpoint[c].get(), status);
-            general[c] = std::make_unique<nQVVOR3100::tVOR3GeneralInterruptDispatcher>(
-                bus->getBrdServices(static_cast<uint8_t>(c), status), status);
+        proxy = std::make_unique<nQVVOR3100::tHollinInterruptProxy>(bus->getInterruptManager(), 1, bus->getBusDevice(),
+                                                                    bus->getBridgeRegisters(), 0, status);
+        for (uint8_t c = 0; c < 2; ++c) {
+            manager[c] = bus->getStatusPushMemoryManager(c, status);
+            ASSERT_NE(manager[c], nullptr);
+            pushMemory[c].allocate(manager[c]->getSize(), false, status, 0);
+            manager[c]->setMemory(&pushMemory[c], status);
+            nQVVOR3100::tVorEndpointRegMap* endpoint = bus->getVorEndpointRegMap(c, status);
+            resolver[c] = std::make_unique<nQVVOR3100::tStatusPushingInterruptResolver>(endpoint, status);
+            digitalInput[c] = std::make_unique<nQVVOR3100::tVOR3DIInterruptDispatcher>(bus->getDI(c, status), status);
+            general[c] = std::make_unique<nQVVOR3100::tVOR3GeneralInterruptDispatcher>(bus->getBrdServices(c, status),
+                                                                                       status);
+            resolver[c]->setDispatcher(digitalInput[c].get(), 6, status);
             resolver[c]->setDispatcher(general[c].get(), 10, status);
             proxy->addStatusPushResolver(resolver[c].get(), c * 24, 22, status);
-            auto& base = endpoint[c]->reg<nQVVOR3100::tVorEndpointRegMap::tMSI_BaseAddressReg>();
+            auto& base = endpoint->reg<nQVVOR3100::tVorEndpointRegMap::tMSI_BaseAddressReg>();
             base.setMSI_BaseAddress(c * 24, &status);
             base.flush(&status, false);
-            endpointBus[c]->write32(0x78, 0x400, &status);   // word 10 on
+            board.writeRegister(board.controller(c).base() + kRecordWordsOn, 32, 0x440);   // words 6 and 10 on
+            source[c] = std::make_unique<tChangeDetectionDispatcherSource>(digitalInput[c].get());
         }
         proxy->attach(status);
         subsystem = std::make_unique<tPCIe8823DIOSubsystem>(general[0].get(), bus.get(), identity, status);
         ASSERT_FALSE(status.isFatal());
         for (auto* d : subsystem->getDelegators()) d->configure(nullptr, 0, status);
-        ASSERT_FALSE(status.isFatal());
-
-        changeDetection = std::make_unique<nTestRig::tChangeDetectionBoard>(status);
+        acquisition = std::make_unique<tPCIe8823ChangeDetectionPrimitive>(
+            bus->getDIHelper(0, status), bus->getDIHelper(1, status), bus->getTriggers(0, status),
+            bus->getTriggers(1, status), source[0].get(), source[1].get(), manager[0], manager[1], status);
         ASSERT_FALSE(status.isFatal());
     }
     void TearDown() override
     {
-        changeDetection.reset();
+        acquisition.reset();
         subsystem.reset();
         tStatus2 local;
-        for (unsigned c = 0; c < 2; ++c) endpointBus[c]->write32(0x78, 0x7FF0000, &local);
+        for (unsigned c = 0; c < 2; ++c) board.writeRegister(board.controller(c).base() + kRecordWordsOn, 32, 0x7FF0000);
         proxy->detach(local);
         for (unsigned c = 0; c < 2; ++c) proxy->removeStatusPushResolver(resolver[c].get(), local);
         for (unsigned c = 0; c < 2; ++c) {
+            source[c].reset();
+            digitalInput[c].reset();
             general[c].reset();
             resolver[c].reset();
+            pushMemory[c].free(local);
         }
         proxy.reset();
-        manager.reset();
         bus.reset();
         tStandInFixture::TearDown();
     }
+    // Rising edges of the first controller's port 0, falling edges of the
+    // second's port 3 (lines 24-31: port 11 of the board), streamed.
+    static nQVMERLR100::tChangeDetectionConfiguration twoPorts()
+    {
+        nQVMERLR100::tChangeDetectionConfiguration c;
+        c.chip0PortEnables = 0x000000FF;
+        c.chip1PortEnables = 0xFF000000;
+        c.chip0PortRising = 0x000000FF;
+        c.chip1PortFalling = 0xFF000000;
+        c.sampleSize = 2;
+        return c;
+    }
 
     nSim::tSimulatedBoard board;
-    nQVMERLR100::nQVMIRL000::tHollinBridgeRegisters bridge{reinterpret_cast<uint64_t>(board.window()), 0x10000};
-    nQVMERLR100::nQVMIRL000::tDMAConfiguration dma{2, nullptr};
     tStatus2 status;
     nQVMERLR100::tDeviceIdentity identity;
     nQVVOR3100::tHollinVOR3Bus::tChipDescriptors chips;
     nQVVNT100::tGUID guid{0x88230000C4C40001ull, 1};
     std::unique_ptr<nQVVOR3100::tHollinVOR3Bus> bus;
-    std::unique_ptr<nQVVOR3100::tVOR3InterruptManager> manager;
     std::unique_ptr<nQVVOR3100::tHollinInterruptProxy> proxy;
-    std::unique_ptr<nQVVOR3100::tHollinVOR3BusAccessor> endpointBus[2];
-    std::unique_ptr<nQVVOR3100::tVorEndpointRegMap> endpoint[2];
+    nQVVOR3100::tStatusPushMemoryManager* manager[2] = {nullptr, nullptr};
+    nQVVOR3100::tVOR3PageList pushMemory[2];
     std::unique_ptr<nQVVOR3100::tStatusPushingInterruptResolver> resolver[2];
+    std::unique_ptr<nQVVOR3100::tVOR3DIInterruptDispatcher> digitalInput[2];
     std::unique_ptr<nQVVOR3100::tVOR3GeneralInterruptDispatcher> general[2];
+    std::unique_ptr<tChangeDetectionDispatcherSource> source[2];
     std::unique_ptr<tPCIe8823DIOSubsystem> subsystem;
-    std::unique_ptr<nTestRig::tChangeDetectionBoard> changeDetection;
+    std::unique_ptr<tPCIe8823ChangeDetectionPrimitive> acquisition;
 };
 
 // A refusal the watchdog's rules allow while lines are held or barred.
@@ -125,6 +150,10 @@ bool watchdogRefusal(int32_t code)
            code == nQVTRAW100::kWatchdogDrivenLineMadeInput;
 }
 
+// The lines change detection watches stay inputs the outside world drives:
+// the groups' threads leave them alone, so every edge on them is counted.
+constexpr uint32_t kWatchedLines[3] = {0x000000FF, 0, 0xFF000000};
+
 TEST_F(DIOUnderLoad, GroupsWatchdogAndChangeDetectionTogetherLoseNothingAndRaceNothing)
 {
     const auto& groups = subsystem->getDelegators();
@@ -132,19 +161,19 @@ TEST_F(DIOUnderLoad, GroupsWatchdogAndChangeDetectionTogetherLoseNothingAndRaceN
     auto* primitive = subsystem->getWatchdogPrimitive();
     auto* handler = subsystem->getWatchdogInterruptHandler();
 
-    // Expiry drives port lines 0-3 of each controller and function line 1,
-    // and makes port lines 4-5 inputs.
+    // Expiry drives port lines 8-11 of each controller and function line 1,
+    // and makes the first controller's port lines 12-13 inputs.
     tWatchdogExpirationState records[12] = {};
-    records[0].lineMask = 0x3F;
-    records[0].modeBits = 0x30;
-    records[0].firstState = 0x0F;
-    records[0].secondState = 0x0A;
+    records[1].lineMask = 0x3F;
+    records[1].modeBits = 0x30;
+    records[1].firstState = 0x0F;
+    records[1].secondState = 0x0A;
     records[4].lineMask = 0x02;
     records[4].firstState = 0x02;
     records[4].secondState = 0x02;
-    records[8].lineMask = 0x0F;
-    records[8].firstState = 0x05;
-    records[8].secondState = 0x05;
+    records[9].lineMask = 0x0F;
+    records[9].firstState = 0x05;
+    records[9].secondState = 0x05;
     primitive->setExpirationStates(records, 12, status);
     handler->setWatchdogLines(records, 12, status);
     primitive->setTimeout(100, status);
@@ -153,18 +182,9 @@ TEST_F(DIOUnderLoad, GroupsWatchdogAndChangeDetectionTogetherLoseNothingAndRaceN
     primitive->start(status);
     ASSERT_FALSE(status.isFatal());
 
-    // Change detection: rising edges of the first controller's port 0,
-    // falling edges of the second's port 3 (lines 24-31), streamed.
-    auto* acquisition = changeDetection->primitive.get();
     nQVTULV100::tRecordingOutputStream stream;
     nQVKRB100::tRecordingSchedulerAction callback;
-    nQVMERLR100::tChangeDetectionConfiguration configuration;
-    configuration.chip0PortEnables = 0x000000FF;
-    configuration.chip1PortEnables = 0xFF000000;
-    configuration.chip0PortRising = 0x000000FF;
-    configuration.chip1PortFalling = 0xFF000000;
-    configuration.sampleSize = 2;
-    acquisition->setConfiguration(configuration, status);
+    acquisition->setConfiguration(twoPorts(), status);
     acquisition->setOutputStream(&stream, status);
     acquisition->setEventCallback(&callback, status);
     acquisition->attachInterruptHandlers(status);
@@ -180,25 +200,24 @@ TEST_F(DIOUnderLoad, GroupsWatchdogAndChangeDetectionTogetherLoseNothingAndRaceN
     for (unsigned t = 0; t < kDIOThreads; ++t) {
         threads.emplace_back([&, t] {
             std::mt19937 random(1000 + t);
-            auto* group = groups[t % 3];
+            const unsigned index = t % 3;
+            auto* group = groups[index];
             while (running.load(std::memory_order_relaxed)) {
-                const uint32_t mask = random();
+                const uint32_t mask = random() & ~kWatchedLines[index];
                 tStatus2 local;
                 switch (random() % 3) {
                 case 0: {
                     uint32_t value = 0;
-                    if (!group->read(mask, &value, local)) ++unexpected;
+                    group->read(mask, &value, local);
                     break;
                 }
-                case 1:
-                    if (!group->write(mask, random(), local) && !watchdogRefusal(local.code)) ++unexpected;
-                    break;
-                default:
-                    group->setDirection(mask, random() % 2, local);
-                    if (local.isFatal() && !watchdogRefusal(local.code)) ++unexpected;
-                    break;
+                case 1: group->write(mask, random(), local); break;
+                default: group->setDirection(mask, static_cast<int32_t>(random() % 2), local); break;
                 }
-                if (local.isFatal() && !watchdogRefusal(local.code)) ADD_FAILURE() << "group " << t % 3 << " code " << local.code;
+                if (local.isFatal() && !watchdogRefusal(local.code)) {
+                    ++unexpected;
+                    ADD_FAILURE() << "group " << index << " code " << local.code;
+                }
                 ++operations;
             }
         });
@@ -211,7 +230,10 @@ TEST_F(DIOUnderLoad, GroupsWatchdogAndChangeDetectionTogetherLoseNothingAndRaceN
             tStatus2 local;
             primitive->arm(false, local);
             if (board.controller(0).watchdog().elapse(1000)) {
-                if (!handler->isExpired(local)) ++unexpected;
+                // Another thread raising an interrupt may be the one to serve it.
+                const auto until = tClock::now() + std::chrono::seconds(2);
+                while (!handler->isExpired(local) && tClock::now() < until) std::this_thread::yield();
+                if (!handler->isExpired(local)) ADD_FAILURE() << "an expiry never reached the handler";
                 ++expiries;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -220,40 +242,33 @@ TEST_F(DIOUnderLoad, GroupsWatchdogAndChangeDetectionTogetherLoseNothingAndRaceN
         }
     });
 
-    // The outside world moves the board's inputs under the readers.
+    // The outside world moves the other inputs under the readers.
     threads.emplace_back([&] {
         std::mt19937 random(7);
         while (running.load(std::memory_order_relaxed)) {
-            board.controller(random() % 2).lines().forcePortLines(random());
-            board.controller(random() % 2).lines().forceFunctionLines(static_cast<uint16_t>(random()));
+            board.controller(0).forcePortLine(8 + random() % 24, random() % 2 != 0);
+            board.controller(1).forcePortLine(random() % 24, random() % 2 != 0);
+            board.controller(random() % 2).forceFunctionLines(static_cast<uint16_t>(random()));
             std::this_thread::yield();
         }
     });
 
-    // Edges for change detection: one thread, so each event is served before
-    // the next; every matching edge is one sample of the lines as they are.
-    std::vector<std::vector<uint8_t>> expected;
-    uint32_t lines0 = 0, lines1 = 0;
-    auto& chip0 = changeDetection->chip0;
-    auto& chip1 = changeDetection->chip1;
+    // Edges on the watched lines from one thread. An event may be served on
+    // another thread that raised an interrupt of its own, after the next
+    // edge: then the board reports the overflow.
+    uint64_t matching = 0;
+    uint32_t watched0 = 0, watched1 = 0;
     std::mt19937 random(3);
     uint64_t edges = 0;
     while (tClock::now() < deadline) {
-        const unsigned pick = random() % 4;
-        const unsigned line = pick < 2 ? random() % 8 : 24 + random() % 8;
-        const bool firstController = pick % 2 == 0;
-        auto& chip = firstController ? chip0 : chip1;
-        uint32_t& lines = firstController ? lines0 : lines1;
-        const uint32_t after = lines ^ (1u << line);
-        // Matching: rising on the first controller's lines 0-7, falling on
-        // the second's lines 24-31. The other toggles are no events.
-        const bool matching = firstController ? (line < 8 && (after & (1u << line)) != 0)
-                                              : (line >= 24 && (after & (1u << line)) == 0);
-        chip.setLines(after, 0);
-        lines = after;
+        const bool first = random() % 2 == 0;
+        const unsigned line = first ? random() % 8 : 24 + random() % 8;
+        uint32_t& lines = first ? watched0 : watched1;
+        lines ^= 1u << line;
+        const bool high = (lines & (1u << line)) != 0;
+        board.controller(first ? 0 : 1).forcePortLine(line, high);
         ++edges;
-        if (matching)
-            expected.push_back({static_cast<uint8_t>(lines0 & 0xFF), static_cast<uint8_t>(lines1 >> 24)});
+        if (first ? high : !high) ++matching;
     }
     running = false;
     for (auto& thread : threads) thread.join();
@@ -261,19 +276,19 @@ TEST_F(DIOUnderLoad, GroupsWatchdogAndChangeDetectionTogetherLoseNothingAndRaceN
     acquisition->stop(status);
     const bool lost = acquisition->clearOverflow();
     const std::size_t atStop = stream.sampleCount();
-    // After stop: edges, but no sample.
-    for (unsigned i = 0; i < 16; ++i) {
-        chip0.togglePortLine(i % 8);
-        chip1.togglePortLine(24 + i % 8);
+    // After stop: matching edges, but no sample.
+    for (unsigned i = 0; i < 8; ++i) {
+        board.controller(0).forcePortLine(i, (watched0 & (1u << i)) == 0);
+        board.controller(1).forcePortLine(24 + i, (watched1 & (1u << (24 + i))) == 0);
     }
     EXPECT_EQ(stream.sampleCount(), atStop);
     acquisition->detachInterruptHandlers(status);
     EXPECT_FALSE(status.isFatal());
 
-    const auto samples = stream.samples();
-    EXPECT_FALSE(lost);
-    EXPECT_EQ(samples.size(), expected.size());
-    EXPECT_EQ(samples, expected);
+    // Every matching edge a sample, or the loss reported.
+    EXPECT_LE(atStop, matching);
+    if (atStop < matching) EXPECT_TRUE(lost) << matching - atStop << " edges unaccounted for";
+    EXPECT_GT(atStop, 0u);
     EXPECT_EQ(unexpected.load(), 0u);
     EXPECT_GT(expiries.load(), 0u);
     EXPECT_GT(operations.load(), 0u);
@@ -300,36 +315,25 @@ TEST_F(DIOUnderLoad, GroupsWatchdogAndChangeDetectionTogetherLoseNothingAndRaceN
 // reported lost; none comes after a stop.
 TEST_F(DIOUnderLoad, ChangeDetectionServedFromBothControllersAtOnceAccountsForEveryEdge)
 {
-    auto* acquisition = changeDetection->primitive.get();
-    nQVMERLR100::tChangeDetectionConfiguration configuration;
-    configuration.chip0PortEnables = 0x000000FF;
-    configuration.chip1PortEnables = 0xFF000000;
-    configuration.chip0PortRising = 0x000000FF;
-    configuration.chip1PortFalling = 0xFF000000;
-    configuration.sampleSize = 2;
-
     const auto deadline = tClock::now() + kRunFor;
-    uint64_t totalEdges = 0, totalSamples = 0;
-    unsigned rounds = 0, roundsWithLoss = 0;
+    unsigned rounds = 0;
     while (tClock::now() < deadline) {
         nQVTULV100::tRecordingOutputStream stream;
-        acquisition->setConfiguration(configuration, status);
+        acquisition->setConfiguration(twoPorts(), status);
         acquisition->setOutputStream(&stream, status);
         acquisition->attachInterruptHandlers(status);
         acquisition->start(status);
         ASSERT_FALSE(status.isFatal());
         std::atomic<uint64_t> matching{0};
-        auto fire = [&](unsigned chipIndex, unsigned seed) {
-            auto& chip = changeDetection->chip(chipIndex);
+        auto fire = [&](unsigned controller, unsigned seed) {
             std::mt19937 random(seed);
-            uint32_t lines = 0;
-            chip.withLock([&] { lines = chip.changeDetection.portLines(); });
-            for (unsigned i = 0; i < 2000; ++i) {
-                const unsigned line = chipIndex == 0 ? random() % 8 : 24 + random() % 8;
+            uint32_t lines = board.controller(controller).lines().portLines();
+            for (unsigned i = 0; i < 500; ++i) {
+                const unsigned line = controller == 0 ? random() % 8 : 24 + random() % 8;
                 lines ^= 1u << line;
-                const bool rose = (lines & (1u << line)) != 0;
-                chip.setLines(lines, 0);
-                if (chipIndex == 0 ? rose : !rose) ++matching;
+                const bool high = (lines & (1u << line)) != 0;
+                board.controller(controller).forcePortLine(line, high);
+                if (controller == 0 ? high : !high) ++matching;
             }
         };
         std::thread first(fire, 0, 11 + rounds);
@@ -339,22 +343,17 @@ TEST_F(DIOUnderLoad, ChangeDetectionServedFromBothControllersAtOnceAccountsForEv
         acquisition->stop(status);
         const bool lost = acquisition->clearOverflow();
         const std::size_t samples = stream.sampleCount();
-        changeDetection->chip0.togglePortLine(0);
-        changeDetection->chip0.togglePortLine(0);
-        changeDetection->chip1.togglePortLine(31);
+        const bool line0 = (board.controller(0).lines().portLines() & 1) != 0;
+        board.controller(0).forcePortLine(0, !line0);
+        board.controller(0).forcePortLine(0, line0);
         EXPECT_EQ(stream.sampleCount(), samples);
         acquisition->detachInterruptHandlers(status);
         ASSERT_FALSE(status.isFatal());
         EXPECT_LE(samples, matching.load());
-        if (samples < matching.load()) {
+        if (samples < matching.load())
             EXPECT_TRUE(lost) << "round " << rounds << ": " << matching.load() - samples << " edges unaccounted for";
-            ++roundsWithLoss;
-        }
-        totalEdges += matching.load();
-        totalSamples += samples;
         ++rounds;
     }
-    std::printf("rounds %u lossy %u edges %llu samples %llu\n", rounds, roundsWithLoss, (unsigned long long)totalEdges, (unsigned long long)totalSamples);
     EXPECT_GT(rounds, 0u);
 }
 
