@@ -1,5 +1,7 @@
 #include "tBridgeInterruptModel.h"
 
+#include "deviceMemoryWrite.h"
+
 #include "nQVRSK/physicalPages.h"
 
 #include <cstring>
@@ -120,7 +122,8 @@ bool tBridgeInterruptModel::deliverLocked()
         const uint32_t word = queue_[queueHead_];
         queueHead_ = (queueHead_ + 1) % kQueueCapacity;
         --queueCount_;
-        ring[i] = i + 1 < words ? (word | kCauseFollows) : word;
+        const uint32_t entry = i + 1 < words ? (word | kCauseFollows) : word;
+        deviceMemoryWrite(ring + i, &entry, sizeof entry);
     }
     pushPending_ = false;
     ringWaiting_ = false;
@@ -179,10 +182,12 @@ bool tBridgeInterruptModel::writeStatusRecord(uint32_t byteOffset, const tStatus
     if (!ringUsableLocked() || byteOffset + sizeof(words) > areaBytes) return false;
     auto* area = static_cast<unsigned char*>(nStandIn::hostAddressOf(ringAddress() + 4 * entries + byteOffset));
     // Little-endian 16-bit words, as the controller writes them.
+    unsigned char bytes[2 * kStatusRecordWords];
     for (unsigned i = 0; i < kStatusRecordWords; ++i) {
-        area[2 * i] = static_cast<unsigned char>(words[i] & 0xFF);
-        area[2 * i + 1] = static_cast<unsigned char>(words[i] >> 8);
+        bytes[2 * i] = static_cast<unsigned char>(words[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<unsigned char>(words[i] >> 8);
     }
+    deviceMemoryWrite(area, bytes, sizeof bytes);
     pushPending_ = true;
     return true;
 }

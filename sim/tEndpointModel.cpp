@@ -1,5 +1,7 @@
 #include "tEndpointModel.h"
 
+#include "deviceMemoryWrite.h"
+
 #include "nQVRSK/physicalPages.h"
 
 #include <cstring>
@@ -14,7 +16,7 @@ tEndpointModel::tEndpointModel(tSimulatedBoard& board, unsigned controller)
               [this](uint64_t busAddress, uint32_t value) {
                   // A table address never set names no host memory: the copy goes nowhere.
                   if (engine_.tableAddress() == 0) return;
-                  std::memcpy(nStandIn::hostAddressOf(busAddress), &value, sizeof value);
+                  deviceMemoryWrite(nStandIn::hostAddressOf(busAddress), &value, sizeof value);
               })
 {
     engine_.setGeometry(kStatusPushGeometry >> 8, kStatusPushGeometry & 0xFF);

@@ -306,8 +306,13 @@ void tPCIe8823ChangeDetectionController::buildPortSample(const uint32_t* snap0, 
                                                          tStatus2& status)
 {
     if (status.isFatal()) return;
+    // New copies of both controllers in one sample: two events, one sample.
+    // The other event's sample is lost as surely as a missed copy's is.
+    const bool bothFresh = snap0[0] != lastHeader_[0].load(std::memory_order_relaxed) &&
+                           snap1[0] != lastHeader_[1].load(std::memory_order_relaxed);
     takeSnapshot(0, snap0, record, status);
     takeSnapshot(1, snap1, record, status);
+    if (bothFresh) missed_.store(1, std::memory_order_release);
 }
 
 bool tPCIe8823ChangeDetectionController::readSample(uint8_t* record, uint32_t timeout, tStatus2& status)

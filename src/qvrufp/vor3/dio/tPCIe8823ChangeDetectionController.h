@@ -46,8 +46,9 @@ public:
     void reset(nQVTRAW100::tStatus2& status);
     void stop(nQVTRAW100::tStatus2& status);
     void abort();
-    // True, clearing both, when the board reported an overflow or a copy was
-    // missed since the last call.
+    // True, clearing both, when the board reported an overflow, a copy was
+    // missed, or one sample took new copies of both controllers since the
+    // last call.
     bool clearOverflow();
 
     // The header of a consistent copy of the manager's group 6 in dst (six

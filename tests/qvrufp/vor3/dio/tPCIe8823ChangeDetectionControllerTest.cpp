@@ -71,6 +71,8 @@ TEST_F(ChangeDetectionController, NewSnapshotsGiveLatchedValuesOldOnesLiveValues
     ASSERT_EQ(status.code, 0);
     const uint8_t expected[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     EXPECT_EQ(0, std::memcmp(record, expected, 12));
+    // An event of each controller in one sample: the other sample is lost.
+    EXPECT_TRUE(controller->clearOverflow());
 
     // No header changed: the lines as they are now, no flag touched. A
     // falling edge is not enabled, so the latched copy stays old.

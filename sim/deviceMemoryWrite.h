@@ -1,0 +1,29 @@
+#pragma once
+// Host memory the board writes by DMA: the device's stores are outside the
+// program's memory model. The driver reads such memory without a lock and
+// relies on the protocol (record headers, acknowledges, trailers) to find a
+// copy in progress, which the thread sanitizer cannot know; under it the
+// board's stores are not tracked.
+
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SANITIZE_THREAD__)
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+#endif
+
+namespace nSim {
+
+inline void deviceMemoryWrite(void* destination, const void* source, std::size_t bytes)
+{
+#if defined(__SANITIZE_THREAD__)
+    AnnotateIgnoreWritesBegin("", 0);
+#endif
+    std::memcpy(destination, source, bytes);
+#if defined(__SANITIZE_THREAD__)
+    AnnotateIgnoreWritesEnd("", 0);
+#endif
+}
+
+} // namespace nSim
