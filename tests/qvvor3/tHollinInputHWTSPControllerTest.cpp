@@ -607,10 +607,13 @@ TEST_F(InputHWTSPController, TheNextSampleClockReportsAClockThatDidNotMoveByOne)
 {
     startRunning();
     controller->settings().lateThreshold = 0;
+    // Bounded, so that a push the wait missed on a loaded machine fails the
+    // test instead of hanging it.
+    controller->setTimeout(30000, &status);
     // The wait begins at the counter it finds; the device moves it later.
     auto waitWhilePushing = [&](uint32_t word) {
         std::thread device([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             pushWord(word);
         });
         controller->waitForNextSampleClock(&status);
