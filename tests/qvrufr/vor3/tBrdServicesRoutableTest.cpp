@@ -112,7 +112,7 @@ TEST_F(BrdServicesRoutable, EveryRegisterIsReachedByItsHandle)
     };
     const std::vector<tCase> cases = {
         {0x0800001A, 0x0640, {W16(0x2A, 0x0640)}},             // PWM value 3, field 1
-        {0x08000012, 0xA5, {W8(0x1B, 0xA5)}},                  // page specification 3, field 1
+        {0x08000012, 0xA5, {W8(0x1B, 0xA5)}},                  // page-spec register 3, field 1
         {0x18000021, 0xAB, {W32(0x58, 0x00AB0000)}},           // power and clock configuration 1, field 3
         {0x10000024, 1, {W8(0x60, 0x02)}},                     // power and clock command, field 2
         {0x38000027, 1, {W8(0x12, 0x40)}},                     // QOLT control, field 7: the strobe
