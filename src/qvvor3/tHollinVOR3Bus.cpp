@@ -140,6 +140,16 @@ tElement* elementAt(tHollinVOR3Bus::tList<tElement>& list, uint8_t index, nQVTRA
     return &list[index];
 }
 
+// The map (or helper) of one controller's subsystem, null when the index is
+// refused.
+template <typename tElement, typename tMember>
+auto memberAt(tHollinVOR3Bus::tList<tElement>& list, tMember tElement::*member, uint8_t index,
+              nQVTRAW100::tStatus2& status, const nQVTRAW100::tReportSite& site) -> tMember
+{
+    tElement* element = elementAt(list, index, status, site);
+    return element != nullptr ? element->*member : nullptr;
+}
+
 } // namespace
 
 tHollinVOR3Bus::tHollinVOR3Bus(uint32_t simulated, iPlatformDevice* platformDevice, const tChipDescriptors* descriptors,
@@ -412,50 +422,42 @@ iVOR3InterruptManager* tHollinVOR3Bus::getInterruptManager() const { return inte
 
 tAI* tHollinVOR3Bus::getAI(uint8_t chip, nQVTRAW100::tStatus2& status)
 {
-    tAISubsystem* element = elementAt(analogInputs_, chip, status, kSites.analogInput);
-    return element != nullptr ? element->map : nullptr;
+    return memberAt(analogInputs_, &tAISubsystem::map, chip, status, kSites.analogInput);
 }
 
 tTriggers* tHollinVOR3Bus::getTriggers(uint8_t chip, nQVTRAW100::tStatus2& status)
 {
-    tTriggersSubsystem* element = elementAt(triggers_, chip, status, kSites.triggers);
-    return element != nullptr ? element->map : nullptr;
+    return memberAt(triggers_, &tTriggersSubsystem::map, chip, status, kSites.triggers);
 }
 
 tDI* tHollinVOR3Bus::getDI(uint8_t chip, nQVTRAW100::tStatus2& status)
 {
-    tDISubsystem* element = elementAt(digitalInputs_, chip, status, kSites.digitalInput);
-    return element != nullptr ? element->map : nullptr;
+    return memberAt(digitalInputs_, &tDISubsystem::map, chip, status, kSites.digitalInput);
 }
 
 tDO* tHollinVOR3Bus::getDO(uint8_t chip, nQVTRAW100::tStatus2& status)
 {
-    tDOSubsystem* element = elementAt(digitalOutputs_, chip, status, kSites.digitalOutput);
-    return element != nullptr ? element->map : nullptr;
+    return memberAt(digitalOutputs_, &tDOSubsystem::map, chip, status, kSites.digitalOutput);
 }
 
 tBrdServices* tHollinVOR3Bus::getBrdServices(uint8_t chip, nQVTRAW100::tStatus2& status)
 {
-    tBrdServicesSubsystem* element = elementAt(boardServices_, chip, status, kSites.boardServices);
-    return element != nullptr ? element->map : nullptr;
+    return memberAt(boardServices_, &tBrdServicesSubsystem::map, chip, status, kSites.boardServices);
 }
 
 tBusInterface* tHollinVOR3Bus::getBusInterface(uint8_t chip, nQVTRAW100::tStatus2& status)
 {
-    tBusInterfaceSubsystem* element = elementAt(busInterfaces_, chip, status, kSites.busInterface);
-    return element != nullptr ? element->map : nullptr;
+    return memberAt(busInterfaces_, &tBusInterfaceSubsystem::map, chip, status, kSites.busInterface);
 }
 
 tVorEndpointRegMap* tHollinVOR3Bus::getVorEndpointRegMap(uint8_t chip, nQVTRAW100::tStatus2& status)
 {
-    tEndpointSubsystem* element = elementAt(endpoints_, chip, status, kSites.endpoint);
-    return element != nullptr ? element->map : nullptr;
+    return memberAt(endpoints_, &tEndpointSubsystem::map, chip, status, kSites.endpoint);
 }
 
 tVOR3DIHelper* tHollinVOR3Bus::getDIHelper(uint8_t chip, nQVTRAW100::tStatus2& status)
 {
-    tDISubsystem* element = elementAt(digitalInputs_, chip, status, kSites.digitalInputHelper);
-    return element != nullptr ? element->helper : nullptr;
+    return memberAt(digitalInputs_, &tDISubsystem::helper, chip, status, kSites.digitalInputHelper);
 }
 
 tStatusPushMemoryManager* tHollinVOR3Bus::getStatusPushMemoryManager(uint8_t chip, nQVTRAW100::tStatus2& status)
