@@ -1,7 +1,11 @@
 // Bringing a simulated board up and down: one driver's start plus stop, and
-// sixteen boards, each with its own driver, brought up and down on one thread
-// against eight threads (two boards a thread). Compare the eight-thread
-// run's boards per second with eight times the one-thread run's.
+// sixteen boards, each with its own driver, brought up and down on 1, 2, 4
+// and 8 threads (16 / threads boards a thread). Beside them, in the same run,
+// a trivially parallel loop of sixteen items of the same length, split the
+// same way: no program can scale better than it on the CPUs this process
+// has. At the end the program prints the CPUs it had and, per thread count,
+// both scalings (time on one thread / time on n) and bring-up's scaling as a
+// share of the loop's (the goal is at least 0.8 at every count).
 
 #include "codegen/qvmerlr/moduleEntry.h"
 #include "nQVPLM100/driverHost.h"
@@ -11,12 +15,17 @@
 #include "tBridgeModel.h"
 #include "tConfigPortModel.h"
 #include "tSPIEEPROMModel.h"
+#include "tRatioReporter.h"
 #include "tSimulatedBoard.h"
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
-#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -80,11 +89,12 @@ void BM_StartStop(benchmark::State& state)
 }
 BENCHMARK(BM_StartStop)->Unit(benchmark::kMicrosecond);
 
+const int kThreadCounts[] = {1, 2, 4, 8};
+
 void BM_SixteenBoards(benchmark::State& state)
 {
     auto& all = boards();
-    const int threads = state.threads();
-    const int perThread = kBoards / threads;
+    const int perThread = kBoards / state.threads();
     const int first = state.thread_index() * perThread;
     for (auto _ : state) {
         for (int i = first; i < first + perThread; ++i) {
@@ -93,8 +103,85 @@ void BM_SixteenBoards(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * perThread);
 }
-BENCHMARK(BM_SixteenBoards)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A step the compiler can neither fold nor vectorise, touching no memory.
+uint64_t loopItem(uint64_t steps, uint64_t seed)
+{
+    for (uint64_t i = 0; i < steps; ++i) seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return seed;
+}
+
+// Steps of loopItem that take as long as one board's start plus stop, both
+// timed on this thread before the runs.
+uint64_t stepsPerBoard()
+{
+    static const uint64_t steps = [] {
+        using tClock = std::chrono::steady_clock;
+        auto& all = boards();
+        for (auto& unit : all) unit->cycle();
+        const auto boardsStart = tClock::now();
+        for (int round = 0; round < 4; ++round) {
+            for (auto& unit : all) unit->cycle();
+        }
+        const double perBoard = std::chrono::duration<double>(tClock::now() - boardsStart).count() / (4.0 * kBoards);
+        constexpr uint64_t kProbe = 1u << 24;
+        const auto loopStart = tClock::now();
+        benchmark::DoNotOptimize(loopItem(kProbe, 1));
+        const double perStep = std::chrono::duration<double>(tClock::now() - loopStart).count() / kProbe;
+        return static_cast<uint64_t>(perBoard / perStep) + 1;
+    }();
+    return steps;
+}
+
+void BM_ParallelLoop(benchmark::State& state)
+{
+    const uint64_t steps = stepsPerBoard();
+    const int perThread = kBoards / state.threads();
+    uint64_t seed = static_cast<uint64_t>(state.thread_index()) + 1;
+    for (auto _ : state) {
+        for (int i = 0; i < perThread; ++i) seed = loopItem(steps, seed);
+        benchmark::DoNotOptimize(seed);
+    }
+    state.SetItemsProcessed(state.iterations() * perThread);
+}
+
+void threadCounts(benchmark::internal::Benchmark* bench)
+{
+    for (int threads : kThreadCounts) bench->Threads(threads);
+}
+BENCHMARK(BM_SixteenBoards)->Apply(threadCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParallelLoop)->Apply(threadCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int affinityCPUs()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    tRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("CPUs: hardware_concurrency %u, affinity %d\n", std::thread::hardware_concurrency(), affinityCPUs());
+    auto time = [&reporter](const char* name, int threads) {
+        return reporter.meanTime(std::string(name) + "/real_time/threads:" + std::to_string(threads));
+    };
+    const double boardsAlone = time("BM_SixteenBoards", 1);
+    const double loopAlone = time("BM_ParallelLoop", 1);
+    for (int threads : kThreadCounts) {
+        const double boards = time("BM_SixteenBoards", threads);
+        const double loop = time("BM_ParallelLoop", threads);
+        if (boardsAlone <= 0 || loopAlone <= 0 || boards <= 0 || loop <= 0) continue;
+        const double boardsScaling = boardsAlone / boards;
+        const double loopScaling = loopAlone / loop;
+        std::printf("threads %d: bring-up scaling %.2f, parallel loop scaling %.2f, bring-up / loop %.2f (goal >= 0.8)\n",
+                    threads, boardsScaling, loopScaling, boardsScaling / loopScaling);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

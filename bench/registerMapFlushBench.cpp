@@ -11,12 +11,12 @@
 
 #include "qvvor3/tDO.h"
 #include "qvvor3/tHollinVOR3BusAccessor.h"
+#include "tRatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 
 using namespace nQVVOR3100;
@@ -90,37 +90,6 @@ void HandWrittenReadModifyWrite(benchmark::State& state)
 
 BENCHMARK(MapSetFieldAndFlush)->Arg(0)->Arg(1)->ArgName("bareAccessor");
 BENCHMARK(HandWrittenReadModifyWrite)->Arg(0)->Arg(1)->ArgName("bareAccessor");
-
-class tRatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // The median over repetitions when there are some, else the mean of the runs.
-        for (const Run& run : runs) {
-            tSum& sum = sums_[run.run_name.str()];
-            if (run.run_type == Run::RT_Iteration && !sum.fromAggregate) {
-                sum.time += run.GetAdjustedRealTime();
-                ++sum.count;
-            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                sum = {run.GetAdjustedRealTime(), 1, true};
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double meanTime(const std::string& name) const
-    {
-        const auto found = sums_.find(name);
-        return found == sums_.end() || found->second.count == 0 ? 0 : found->second.time / found->second.count;
-    }
-
-private:
-    struct tSum {
-        double time = 0;
-        int count = 0;
-        bool fromAggregate = false;
-    };
-    std::map<std::string, tSum> sums_;
-};
 
 } // namespace
 
