@@ -177,8 +177,9 @@ int main(int argc, char** argv)
         const double boards = time("BM_SixteenBoards", threads);
         const double loop = time("BM_ParallelLoop", threads);
         if (boardsAlone <= 0 || loopAlone <= 0 || boards <= 0 || loop <= 0) continue;
-        const double boardsScaling = boardsAlone / boards;
-        const double loopScaling = loopAlone / loop;
+        // A run's time is per iteration of one thread, which does 16 / threads items.
+        const double boardsScaling = boardsAlone / (threads * boards);
+        const double loopScaling = loopAlone / (threads * loop);
         std::printf("threads %d: bring-up scaling %.2f, parallel loop scaling %.2f, bring-up / loop %.2f (goal >= 0.8)\n",
                     threads, boardsScaling, loopScaling, boardsScaling / loopScaling);
     }
