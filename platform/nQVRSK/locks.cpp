@@ -5,6 +5,7 @@
 #include "standIn/heldCounts.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -15,18 +16,43 @@ using nStandIn::tFailKind;
 namespace {
 
 // A kernel spin lock spins: it never puts its taker to sleep, so a short
-// critical section costs what the hardware lock costs.
+// critical section costs what the hardware lock costs. Unlike a kernel spin
+// lock, this one's holder can be preempted (many test processes share few
+// CPUs): after a short spin the waiter gives its CPU away, at first by
+// yielding and then by sleeping, so that the holder gets to run and no waiter
+// burns its whole time slice.
 class tSpin {
 public:
     void lock()
     {
+        unsigned tries = 0;
         while (taken_.exchange(true, std::memory_order_acquire)) {
-            while (taken_.load(std::memory_order_relaxed)) std::this_thread::yield();
+            do {
+                backOff(tries++);
+            } while (taken_.load(std::memory_order_relaxed));
         }
     }
     void unlock() { taken_.store(false, std::memory_order_release); }
 
 private:
+    static constexpr unsigned kSpins = 128;
+    static constexpr unsigned kYields = 16;
+
+    static void backOff(unsigned tries)
+    {
+        if (tries < kSpins) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        } else if (tries < kSpins + kYields) {
+            // A yield only helps a holder waiting for this same CPU.
+            std::this_thread::yield();
+        } else {
+            // A sleep lets the scheduler run the holder wherever it waits.
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    }
+
     std::atomic<bool> taken_{false};
 };
 

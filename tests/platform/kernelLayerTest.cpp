@@ -5,11 +5,16 @@
 #include "nQVRSK/physicalPages.h"
 #include "nQVRSK/registerWindow.h"
 #include "platform/tStandInFixture.h"
+#include "support/finishWithin.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
+#include <vector>
 
 namespace {
 class KernelLayer : public tStandInFixture {};
@@ -43,6 +48,30 @@ TEST_F(KernelLayer, SpinLocksAndMutexesAreRecordedInOrder)
                              "nQVRSK110_acquireSpinLockInterrupt", "nQVRSK110_releaseSpinLockInterrupt",
                              "nQVRSK150_releaseMutex"}));
     nQVRSK150_destroyMutex(mutex);
+    nQVRSK100_destroySpinLock(lock);
+}
+
+// More takers than CPUs: a waiter whose holder was preempted gives its CPU
+// away, and each gets in, one at a time.
+TEST_F(KernelLayer, ASpinLockTakenByMoreThreadsThanCPUsLetsOneInAtATime)
+{
+    void* lock = nQVRSK100_createSpinLock();
+    ASSERT_NE(lock, nullptr);
+    const unsigned threads = std::max(4u, 2 * std::thread::hardware_concurrency());
+    constexpr int kRounds = 500;
+    long inside = 0;   // guarded by the spin lock alone
+    std::vector<std::future<void>> done;
+    for (unsigned t = 0; t < threads; ++t) {
+        done.push_back(std::async(std::launch::async, [&] {
+            for (int round = 0; round < kRounds; ++round) {
+                nQVRSK100_acquireSpinLockDPC(lock);
+                ++inside;
+                nQVRSK100_releaseSpinLockDPC(lock);
+            }
+        }));
+    }
+    for (auto& each : done) nTestSupport::finishWithin(each, std::chrono::seconds(60), "a spin lock's taker never got in");
+    EXPECT_EQ(inside, long{kRounds} * threads);
     nQVRSK100_destroySpinLock(lock);
 }
 
