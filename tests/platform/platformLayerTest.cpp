@@ -8,11 +8,15 @@
 #include "platformLayer/moduleRegistry.h"
 #include "platformLayer/ssHalt.h"
 #include "platformLayer/timeServices.h"
+#include "support/finishWithin.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
+#include <vector>
 
 using nStandIn::tFailKind;
 
@@ -65,6 +69,37 @@ TEST_F(PlatformLayer, ALockObjectKeepsOtherThreadsOutAndTimesOut)
     event->reset();
     EXPECT_EQ(event->acquire(0), 0u);
     syncClose(event, nullptr);
+}
+
+// Taken by many threads at once, the lock lets one in at a time, and every
+// waiter, timed or not, gets its turn: none is left asleep by a release.
+TEST_F(PlatformLayer, ALockObjectUnderContentionLetsOneInAtATimeAndWakesEveryWaiter)
+{
+    iSync* lock = syncOpen(iSync::tParam{1, 0, 0, 0, 0}, nullptr);
+    ASSERT_NE(lock, nullptr);
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 3000;
+    long inside = 0;   // guarded by the lock alone
+    auto contend = [&](uint32_t timeout) {
+        for (int round = 0; round < kRounds; ++round) {
+            if (lock->acquire(timeout) != 1) return false;
+            ++inside;
+            lock->release();
+        }
+        return true;
+    };
+    std::vector<std::future<bool>> done;
+    for (int t = 0; t < kThreads; ++t) {
+        done.push_back(std::async(std::launch::async, contend, t % 2 == 0 ? iSync::kWaitForever : 60000u));
+    }
+    for (auto& each : done) {
+        EXPECT_TRUE(nTestSupport::finishWithin(each, std::chrono::seconds(60), "a lock object's waiter was never woken"))
+            << "a timed waiter ran out of time";
+    }
+    EXPECT_EQ(inside, long{kThreads} * kRounds);
+    EXPECT_EQ(lock->acquire(0), 1u) << "free after the last release";
+    lock->release();
+    syncClose(lock, nullptr);
 }
 
 TEST_F(PlatformLayer, MemoryBlocksShareTheAllocatorHeapAndFailOnDemand)
@@ -235,4 +270,21 @@ using PlatformLayerDeathTest = PlatformLayer;
 TEST_F(PlatformLayerDeathTest, HaltDoesNotReturn)
 {
     EXPECT_DEATH(ssHalt(), "system halted");
+}
+
+TEST_F(PlatformLayerDeathTest, ALockObjectReleasedByAThreadThatDoesNotHoldItStopsTheProcess)
+{
+    EXPECT_DEATH(
+        {
+            iSync* lock = syncOpen(iSync::tParam{1, 0, 0, 0, 0}, nullptr);
+            lock->release();
+        },
+        "does not hold it");
+    EXPECT_DEATH(
+        {
+            iSync* lock = syncOpen(iSync::tParam{1, 0, 0, 0, 0}, nullptr);
+            lock->acquire(iSync::kWaitForever);
+            std::thread([lock] { lock->release(); }).join();
+        },
+        "does not hold it");
 }
