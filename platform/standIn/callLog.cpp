@@ -1,5 +1,7 @@
 #include "standIn/callLog.h"
 
+#include "standIn/tShardedCounters.h"
+
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -27,10 +29,12 @@ tRecorder& recorder()
 constinit std::atomic<bool> gRecording{false};
 
 constexpr unsigned kKinds = static_cast<unsigned>(tFailKind::count_);
+// Whether any failure is armed: the one thing every call reads while none is.
+constinit std::atomic<bool> gArmed{false};
 // 0: no failure armed; otherwise the number of calls left until the one that fails.
 constinit std::array<std::atomic<unsigned>, kKinds> gFailCountdown{};
 constinit std::array<std::atomic<bool>, kKinds> gFailEvery{};
-constinit std::array<std::atomic<unsigned>, kKinds> gCalls{};
+constinit tShardedCounters<kKinds> gCalls;
 constinit std::atomic<unsigned> gRandomPerMillion{0};
 constinit std::atomic<uint64_t> gRandomState{0};
 constinit std::atomic<unsigned> gRandomFailures{0};
@@ -45,6 +49,10 @@ bool drawRandomFailure(unsigned perMillion)
     z ^= z >> 31;
     return z % 1000000u < perMillion;
 }
+
+// Armed after the failure it stands for is in place, so that a call that
+// sees it armed sees that failure too.
+void arm() { gArmed.store(true, std::memory_order_release); }
 
 } // namespace
 
@@ -87,8 +95,17 @@ void record(const char* name, std::initializer_list<uint64_t> args, const void* 
     recorder().records.push_back(tCallRecord{name, std::vector<uint64_t>(args), object});
 }
 
-void failNth(tFailKind kind, unsigned nth) { gFailCountdown[static_cast<unsigned>(kind)].store(nth); }
-void failEvery(tFailKind kind) { gFailEvery[static_cast<unsigned>(kind)].store(true); }
+void failNth(tFailKind kind, unsigned nth)
+{
+    gFailCountdown[static_cast<unsigned>(kind)].store(nth);
+    arm();
+}
+
+void failEvery(tFailKind kind)
+{
+    gFailEvery[static_cast<unsigned>(kind)].store(true);
+    arm();
+}
 
 void failRandomly(uint64_t seed, unsigned perMillion, uint32_t kinds)
 {
@@ -96,12 +113,14 @@ void failRandomly(uint64_t seed, unsigned perMillion, uint32_t kinds)
     gRandomState.store(seed);
     gRandomFailures.store(0);
     gRandomPerMillion.store(perMillion);
+    arm();
 }
 
 unsigned randomFailures() { return gRandomFailures.load(); }
 
 void clearFailures()
 {
+    gArmed.store(false);
     for (auto& countdown : gFailCountdown) countdown.store(0);
     for (auto& every : gFailEvery) every.store(false);
     gRandomPerMillion.store(0);
@@ -110,7 +129,8 @@ void clearFailures()
 bool shouldFail(tFailKind kind)
 {
     const auto index = static_cast<unsigned>(kind);
-    gCalls[index].fetch_add(1, std::memory_order_relaxed);
+    gCalls.add(index, 1);
+    if (!gArmed.load(std::memory_order_acquire)) return false;
     if (gFailEvery[index].load(std::memory_order_relaxed)) return true;
     const unsigned perMillion = gRandomPerMillion.load(std::memory_order_relaxed);
     if (perMillion != 0 && (gRandomKinds.load(std::memory_order_relaxed) >> index & 1u) != 0) {
@@ -126,12 +146,9 @@ bool shouldFail(tFailKind kind)
     return false;
 }
 
-unsigned callCount(tFailKind kind) { return gCalls[static_cast<unsigned>(kind)].load(); }
+unsigned callCount(tFailKind kind) { return static_cast<unsigned>(gCalls.sum(static_cast<unsigned>(kind))); }
 
-void clearCallCounts()
-{
-    for (auto& calls : gCalls) calls.store(0);
-}
+void clearCallCounts() { gCalls.clear(); }
 
 tFailureSpan::tFailureSpan(tFailKind kind, unsigned nth) : kind_(kind), callsBefore_(callCount(kind))
 {

@@ -1,12 +1,14 @@
 #include "standIn/heldCounts.h"
 
-#include <atomic>
+#include "standIn/tShardedCounters.h"
 
 namespace nStandIn {
 
 namespace {
 constexpr unsigned kKinds = static_cast<unsigned>(tHeldKind::count_);
-constinit std::array<std::atomic<long>, kKinds> gHeld{};
+// Bring-up on many threads hands out and takes back thousands of things per
+// board: sharded, so that the threads do not meet on one line.
+constinit tShardedCounters<kKinds> gHeld;
 
 constexpr const char* kNames[kKinds] = {
     "platformMemory", "kernelMemory", "pageLockedMemory", "kernelMutexes", "spinLocks",
@@ -33,12 +35,12 @@ std::ostream& operator<<(std::ostream& out, const tHeldCounts& counts)
 tHeldCounts heldCounts()
 {
     tHeldCounts counts;
-    for (unsigned i = 0; i < kKinds; ++i) counts.held[i] = gHeld[i].load();
+    for (unsigned i = 0; i < kKinds; ++i) counts.held[i] = gHeld.sum(i);
     return counts;
 }
 
-long heldCount(tHeldKind kind) { return gHeld[static_cast<unsigned>(kind)].load(); }
-void handedOut(tHeldKind kind) { gHeld[static_cast<unsigned>(kind)].fetch_add(1); }
-void givenBack(tHeldKind kind) { gHeld[static_cast<unsigned>(kind)].fetch_sub(1); }
+long heldCount(tHeldKind kind) { return gHeld.sum(static_cast<unsigned>(kind)); }
+void handedOut(tHeldKind kind) { gHeld.add(static_cast<unsigned>(kind), 1); }
+void givenBack(tHeldKind kind) { gHeld.add(static_cast<unsigned>(kind), -1); }
 
 } // namespace nStandIn

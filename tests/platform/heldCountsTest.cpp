@@ -9,12 +9,16 @@
 #include "platformLayer/iSync.h"
 #include "platformLayer/memoryAllocator.h"
 #include "platformLayer/memoryBlocks.h"
+#include "standIn/callLog.h"
 #include "standIn/heldCounts.h"
+#include "support/finishWithin.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 using nStandIn::tHeldKind;
@@ -121,6 +125,35 @@ TEST_F(HeldCounts, AnEventIsHeldUntilSignalledOrWaitedOut)
     nQVRSK100_initializeSingleUseEvent(&forgotten);
     EXPECT_EQ(nStandIn::heldCount(tHeldKind::events), before + 1);
     nQVRSK100_releaseSingleUseEvent(&forgotten);
+}
+
+// Threads count apart from one another; the counts read are the sums, and a
+// thing handed out on one thread and given back on another leaves nothing.
+TEST_F(HeldCounts, HandOutsOnManyThreadsAddUpAndGiveBacksOnAnotherThreadCancelThem)
+{
+    constexpr int kThreads = 8;
+    constexpr int kLocksEach = 50;
+    const nStandIn::tHeldCounts before = nStandIn::heldCounts();
+    const unsigned callsBefore = nStandIn::callCount(nStandIn::tFailKind::spinLock);
+    std::vector<std::future<std::vector<void*>>> made;
+    for (int t = 0; t < kThreads; ++t) {
+        made.push_back(std::async(std::launch::async, [] {
+            std::vector<void*> locks;
+            for (int i = 0; i < kLocksEach; ++i) locks.push_back(nQVRSK100_createSpinLock());
+            return locks;
+        }));
+    }
+    std::vector<void*> locks;
+    for (auto& each : made) {
+        for (void* lock : nTestSupport::finishWithin(each, std::chrono::seconds(60), "a thread creating spin locks")) {
+            locks.push_back(lock);
+        }
+    }
+    EXPECT_EQ(nStandIn::heldCount(tHeldKind::spinLocks), before[tHeldKind::spinLocks] + kThreads * kLocksEach);
+    EXPECT_EQ(nStandIn::callCount(nStandIn::tFailKind::spinLock), callsBefore + kThreads * kLocksEach);
+    for (void* lock : locks) nQVRSK100_destroySpinLock(lock);
+    // Only the spin locks: the test's own containers are platform memory too.
+    EXPECT_EQ(nStandIn::heldCount(tHeldKind::spinLocks), before[tHeldKind::spinLocks]);
 }
 
 TEST_F(HeldCounts, ALeakNamesItsKind)
