@@ -33,7 +33,7 @@ uint32_t tSPIEEPROMModel::readRegister(uint64_t offset, unsigned widthBits)
     } else {
         instruction.ignored = true;
     }
-    log_.push_back(instruction);
+    if (keepLog_) log_.push_back(instruction);
     (void)widthBits;
     return instruction.data;
 }
@@ -56,7 +56,7 @@ void tSPIEEPROMModel::writeRegister(uint64_t offset, unsigned widthBits, uint32_
     } else {
         instruction.ignored = true;
     }
-    log_.push_back(instruction);
+    if (keepLog_) log_.push_back(instruction);
     (void)widthBits;
 }
 
@@ -90,6 +90,12 @@ void tSPIEEPROMModel::setByte(uint32_t offset, uint8_t value)
     bytes_.at(offset) = value;
 }
 
+void tSPIEEPROMModel::keepLog(bool on)
+{
+    std::lock_guard<std::recursive_mutex> guard(board_.mutex());
+    keepLog_ = on;
+}
+
 std::vector<tSPIEEPROMModel::tInstruction> tSPIEEPROMModel::log() const
 {
     std::lock_guard<std::recursive_mutex> guard(board_.mutex());
@@ -107,6 +113,12 @@ unsigned tSPIEEPROMModel::statusReads() const
 {
     std::lock_guard<std::recursive_mutex> guard(board_.mutex());
     return statusReads_;
+}
+
+std::size_t tSPIEEPROMModel::heldBytes() const
+{
+    std::lock_guard<std::recursive_mutex> guard(board_.mutex());
+    return bytes_.capacity() + log_.capacity() * sizeof(tInstruction);
 }
 
 std::vector<std::string> tSPIEEPROMModel::logText() const

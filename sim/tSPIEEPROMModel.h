@@ -16,6 +16,7 @@
 #include "nQVRSK/registerWindow.h"
 #include "tSimulatedBoard.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,12 +57,17 @@ public:
     std::vector<uint8_t> content() const;
     uint8_t byte(uint32_t offset) const;
     void setByte(uint32_t offset, uint8_t value);
+    // From now on every instruction received is logged (on), or none (off,
+    // as the chip starts); the log kept so far stays until cleared.
+    void keepLog(bool on);
     std::vector<tInstruction> log() const;
     void clearLog();
     // The log as text, one line per instruction: "03 @0123 -> 5a", "06",
     // "02 @0123 <- 5a", "05 -> 01", with " ignored" appended when it was.
     std::vector<std::string> logText() const;
     unsigned statusReads() const;
+    // Bytes of memory the model holds: its content and its log.
+    std::size_t heldBytes() const;
 
 private:
     uint32_t portRegister(unsigned index) const;
@@ -70,6 +76,7 @@ private:
     unsigned port_;
     std::vector<uint8_t> bytes_;
     std::vector<tInstruction> log_;
+    bool keepLog_ = false;
     unsigned busyReads_ = 0;
     unsigned busyLeft_ = 0;
     bool latch_ = false;

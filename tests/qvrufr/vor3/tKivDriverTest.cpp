@@ -292,6 +292,8 @@ TEST_F(KivDriverBringUp, ManyStartStopCyclesHoldNothingMore)
     unit.driver->control(2, nullptr, nullptr, &status);
     const auto held = nStandIn::heldCounts();
     const std::size_t filed = nStandIn::registeredResourceCount();
+    // Each start reads the EEPROM some 2,300 times: the chip's memory stays put.
+    const std::size_t chipBytes = unit.chip.heldBytes();
     unit.driver->control(3, nullptr, nullptr, &status);
     // Suspend unregisters and stops; resume starts and registers again;
     // every hundredth cycle a reset (stop, then start) as well.
@@ -301,6 +303,7 @@ TEST_F(KivDriverBringUp, ManyStartStopCyclesHoldNothingMore)
         if (cycle % 100 == 99) {
             EXPECT_EQ(nStandIn::heldCounts(), held) << cycle;
             EXPECT_EQ(nStandIn::registeredResourceCount(), filed) << cycle;
+            EXPECT_EQ(unit.chip.heldBytes(), chipBytes) << cycle;
         }
         unit.driver->control(3, nullptr, nullptr, &status);
     }

@@ -62,6 +62,7 @@ protected:
         nStandIn::resetAll();
         helper = std::make_unique<tConfigPortHelper>(bridge.base, &bridge, 0x5000, 0x20000, &status);
         board.bridge().configPorts().plugDevice(0, &chip);
+        chip.keepLog(true);   // the tests read what the chip received
         ASSERT_EQ(status.code, 0);
     }
     void TearDown() override
