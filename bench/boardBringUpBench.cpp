@@ -5,7 +5,11 @@
 // same way: no program can scale better than it on the CPUs this process
 // has. At the end the program prints the CPUs it had and, per thread count,
 // both scalings (time on one thread / time on n) and bring-up's scaling as a
-// share of the loop's (the goal is at least 0.8 at every count).
+// share of the loop's (the goal is at least 0.8 at every count). On a machine
+// busy with other work the scalings show the CPUs the process got rather than
+// the code; the CPU time an item costs on n threads against one thread does
+// not depend on that, and rises where the threads meet on shared lines or
+// locks: it is printed beside them.
 
 #include "codegen/qvmerlr/moduleEntry.h"
 #include "nQVPLM100/driverHost.h"
@@ -168,20 +172,26 @@ int main(int argc, char** argv)
     tRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("CPUs: hardware_concurrency %u, affinity %d\n", std::thread::hardware_concurrency(), affinityCPUs());
-    auto time = [&reporter](const char* name, int threads) {
-        return reporter.meanTime(std::string(name) + "/real_time/threads:" + std::to_string(threads));
+    auto name = [](const char* benchmark, int threads) {
+        return std::string(benchmark) + "/real_time/threads:" + std::to_string(threads);
     };
-    const double boardsAlone = time("BM_SixteenBoards", 1);
-    const double loopAlone = time("BM_ParallelLoop", 1);
+    const double boardsAlone = reporter.meanTime(name("BM_SixteenBoards", 1));
+    const double loopAlone = reporter.meanTime(name("BM_ParallelLoop", 1));
+    const double boardsCPUAlone = reporter.meanCPUTime(name("BM_SixteenBoards", 1));
+    const double loopCPUAlone = reporter.meanCPUTime(name("BM_ParallelLoop", 1));
     for (int threads : kThreadCounts) {
-        const double boards = time("BM_SixteenBoards", threads);
-        const double loop = time("BM_ParallelLoop", threads);
+        const double boards = reporter.meanTime(name("BM_SixteenBoards", threads));
+        const double loop = reporter.meanTime(name("BM_ParallelLoop", threads));
         if (boardsAlone <= 0 || loopAlone <= 0 || boards <= 0 || loop <= 0) continue;
-        // A run's time is per iteration of one thread, which does 16 / threads items.
+        // A run's time is per iteration of one thread, which does 16 / threads
+        // items; its CPU time is the threads' sum per iteration of one thread.
         const double boardsScaling = boardsAlone / (threads * boards);
         const double loopScaling = loopAlone / (threads * loop);
-        std::printf("threads %d: bring-up scaling %.2f, parallel loop scaling %.2f, bring-up / loop %.2f (goal >= 0.8)\n",
-                    threads, boardsScaling, loopScaling, boardsScaling / loopScaling);
+        const double boardsCPU = reporter.meanCPUTime(name("BM_SixteenBoards", threads)) * threads / boardsCPUAlone;
+        const double loopCPU = reporter.meanCPUTime(name("BM_ParallelLoop", threads)) * threads / loopCPUAlone;
+        std::printf("threads %d: bring-up scaling %.2f, parallel loop scaling %.2f, bring-up / loop %.2f (goal >= 0.8);"
+                    " CPU per item against one thread: bring-up %.2f, loop %.2f\n",
+                    threads, boardsScaling, loopScaling, boardsScaling / loopScaling, boardsCPU, loopCPU);
     }
     benchmark::Shutdown();
     return 0;
