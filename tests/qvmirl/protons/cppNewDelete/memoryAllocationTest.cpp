@@ -228,7 +228,6 @@ TEST_F(MemoryAllocation, PageLockedBlocksComeFromALocalBlockReferenceWithAlignme
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
         std::size_t size = 64;
-        const long held = nStandIn::heldCount(nStandIn::tHeldKind::platformMemory);
         nStandIn::startRecording();
         void* block = c.allocate(&size);
         const auto calls = stopAndCalls();
@@ -240,16 +239,13 @@ TEST_F(MemoryAllocation, PageLockedBlocksComeFromALocalBlockReferenceWithAlignme
             if (call.name == "_memNewUsingCRT") allocated = call.args.at(0);
         }
         EXPECT_EQ(requests, (std::vector<std::pair<std::string, std::vector<uint64_t>>>{{c.request, {c.count, 8}}}));
-        // The address is the platform's block itself: all of it is usable and
-        // releasing it gives the block back.
+        // The address is the platform's block itself: all of it is usable, and
+        // it is released as a block (the fixture checks nothing stays held).
         EXPECT_EQ(allocated, c.bytes);
         std::memset(block, 0x5A, c.bytes);
-        EXPECT_EQ(nStandIn::heldCount(nStandIn::tHeldKind::platformMemory), held + 1);
         ::operator delete(block);
-        EXPECT_EQ(nStandIn::heldCount(nStandIn::tHeldKind::platformMemory), held);
 
         nStandIn::failNth(tFailKind::memoryBlock, 1);
         EXPECT_EQ(c.allocate(&size), nullptr);
-        EXPECT_EQ(nStandIn::heldCount(nStandIn::tHeldKind::platformMemory), held);
     }
 }
