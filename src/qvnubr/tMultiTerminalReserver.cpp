@@ -19,6 +19,14 @@ constexpr struct {
 bool higherBitsSet(uint32_t mask, uint32_t line) { return line < 31 && (mask >> (line + 1)) != 0; }
 } // namespace
 
+uint32_t tMultiTerminalReserver::unitWords[2];
+
+void tMultiTerminalReserver::initializeUnit()
+{
+    unitWords[0] = 0;
+    unitWords[1] = 0;
+}
+
 tMultiTerminalReserver::tMultiTerminalReserver()
 {
     // The text starts empty but already owns its storage; a failure shows in

@@ -13,6 +13,11 @@ namespace nQVNUBR100 {
 
 class tMultiTerminalReserver : public iReserver {
 public:
+    // Two words of the unit's static state; nothing in the module reads them.
+    static uint32_t unitWords[2];
+    // Load: clears the unit's words. It builds nothing, so it queues no undo.
+    static void initializeUnit();
+
     tMultiTerminalReserver();
     tMultiTerminalReserver(const tMultiTerminalReserver&) = delete;
     tMultiTerminalReserver& operator=(const tMultiTerminalReserver&) = delete;

@@ -2,6 +2,7 @@
 
 #include "qvnubr/exitList.h"
 #include "qvnubr/globalDriverParameters.h"
+#include "qvnubr/tMultiTerminalReserver.h"
 #include "qvrufp/vor3/dio/tMerlowChangeDetectionPrimitive.h"
 #include "qvrufp/vor3/dio/tPCIe8823ChangeDetectionPrimitive.h"
 #include "qvrufr/eeprom/tEEPROMSettings.h"
@@ -31,7 +32,9 @@ void initializeGlobalDriverParametersUnit() { nQVNUBR100::initializeGlobalDriver
 } // namespace
 
 // Slot by slot, first entry first; the entries run from the last one down. A
-// null slot belongs to a unit that is not part of the module yet.
+// null slot keeps the place of a unit with nothing to do at load: what it
+// holds is fixed when the module is built, or another entry builds it (the
+// device object takes the driver's shared list of delegators).
 const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
     &nQVMERLP100::tMerlowChangeDetectionPrimitive::initializeUnit,   // abstract change-detection primitive class
     &nQVMERLP100::tPCIe8823ChangeDetectionPrimitive::initializeUnit,   // change-detection primitive class
@@ -51,7 +54,7 @@ const tStaticInitializer kStaticInitializers[kStaticInitializerCount] = {
     nullptr,   // chip-bus unit state
     nullptr,   // foundation-library unit state
     initializeGlobalDriverParametersUnit,   // global driver parameters and their provider
-    nullptr,   // terminal reserver's static words
+    &nQVNUBR100::tMultiTerminalReserver::initializeUnit,   // terminal reserver's static words
     &tPCIe8823ChangeDetectionSettings::initializeUnit,   // change-detection settings class
     &nJORVMerl::tTopography::initializeUnit,
     &initializeTopographyTable2Unit,

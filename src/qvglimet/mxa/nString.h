@@ -88,6 +88,25 @@ void utf16ToUTF8(const uint16_t* source, uint64_t length, nQVMIRLS100::tString& 
                  nQVMIRLS100::tStatus& status, int32_t mode);
 void utf8ToUTF16(const char* source, uint64_t length, tUTF16String& destination, nQVMIRLS100::tStatus& status,
                  int32_t mode);
+// The same eight, each for the other source element type of the same width
+// (the bytes of 8-bit text and of UTF-8 as uint8_t, UTF-16 units as char16_t,
+// UTF-32 as char32_t); each converts exactly as its twin.
+void narrowToWide(const uint8_t* source, uint64_t length, nQVMIRLS100::tWideString& destination,
+                  nQVMIRLS100::tStatus& status, int32_t mode);
+void wideToNarrow(const char32_t* source, uint64_t length, nQVMIRLS100::tString& destination,
+                  nQVMIRLS100::tStatus& status, int32_t mode);
+void utf16ToUTF32(const char16_t* source, uint64_t length, nQVMIRLS100::tWideString& destination,
+                  nQVMIRLS100::tStatus& status, int32_t mode);
+void utf8ToUTF32(const uint8_t* source, uint64_t length, nQVMIRLS100::tWideString& destination,
+                 nQVMIRLS100::tStatus& status, int32_t mode);
+void utf32ToUTF16(const char32_t* source, uint64_t length, tUTF16String& destination, nQVMIRLS100::tStatus& status,
+                  int32_t mode);
+void utf32ToUTF8(const char32_t* source, uint64_t length, nQVMIRLS100::tString& destination,
+                 nQVMIRLS100::tStatus& status, int32_t mode);
+void utf16ToUTF8(const char16_t* source, uint64_t length, nQVMIRLS100::tString& destination,
+                 nQVMIRLS100::tStatus& status, int32_t mode);
+void utf8ToUTF16(const uint8_t* source, uint64_t length, tUTF16String& destination, nQVMIRLS100::tStatus& status,
+                 int32_t mode);
 // From a source string: all of it, counted.
 void narrowToWide(const nQVMIRLS100::tString& source, nQVMIRLS100::tWideString& destination,
                   nQVMIRLS100::tStatus& status);

@@ -3,6 +3,7 @@
 
 #include "qvglimet/mxa/nString.h"
 
+#include "qvglimet/mxa/conversionFrame.h"
 #include "qvmirl/quarks/tStatus.h"
 #include "qvtraw/statusCodes.h"
 
@@ -58,58 +59,89 @@ void intoString(const Source* source, uint64_t length, nQVMIRLS100::tBasicString
     if (mode == kNULTerminated) dropTerminator(destination, status);
 }
 
-template <typename Source, typename Destination>
-using tBufferConversion = uint64_t (*)(const Source*, uint64_t, Destination*, uint64_t, nQVMIRLS100::tStatus&,
-                                       int32_t);
-
 } // namespace
 
+// Each pointer form for both of its source element types. UTF-8 strings hold
+// char; the bytes are the same.
 void narrowToWide(const char* source, uint64_t length, nQVMIRLS100::tWideString& destination,
                   nQVMIRLS100::tStatus& status, int32_t mode)
 {
-    intoString(source, length, destination, status, mode, tBufferConversion<char, wchar_t>(narrowToWide));
+    intoString(source, length, destination, status, mode, nFrame::narrowToWide<char>);
+}
+void narrowToWide(const uint8_t* source, uint64_t length, nQVMIRLS100::tWideString& destination,
+                  nQVMIRLS100::tStatus& status, int32_t mode)
+{
+    intoString(source, length, destination, status, mode, nFrame::narrowToWide<uint8_t>);
 }
 void wideToNarrow(const wchar_t* source, uint64_t length, nQVMIRLS100::tString& destination,
                   nQVMIRLS100::tStatus& status, int32_t mode)
 {
-    intoString(source, length, destination, status, mode, tBufferConversion<wchar_t, char>(wideToNarrow));
+    intoString(source, length, destination, status, mode, nFrame::wideToNarrow<wchar_t, char>);
+}
+void wideToNarrow(const char32_t* source, uint64_t length, nQVMIRLS100::tString& destination,
+                  nQVMIRLS100::tStatus& status, int32_t mode)
+{
+    intoString(source, length, destination, status, mode, nFrame::wideToNarrow<char32_t, char>);
 }
 void utf16ToUTF32(const uint16_t* source, uint64_t length, nQVMIRLS100::tWideString& destination,
                   nQVMIRLS100::tStatus& status, int32_t mode)
 {
-    intoString(source, length, destination, status, mode, tBufferConversion<uint16_t, wchar_t>(utf16ToUTF32));
+    intoString(source, length, destination, status, mode, nFrame::utf16ToUTF32<uint16_t>);
+}
+void utf16ToUTF32(const char16_t* source, uint64_t length, nQVMIRLS100::tWideString& destination,
+                  nQVMIRLS100::tStatus& status, int32_t mode)
+{
+    intoString(source, length, destination, status, mode, nFrame::utf16ToUTF32<char16_t>);
 }
 void utf8ToUTF32(const char* source, uint64_t length, nQVMIRLS100::tWideString& destination,
                  nQVMIRLS100::tStatus& status, int32_t mode)
 {
-    intoString(source, length, destination, status, mode, tBufferConversion<char, wchar_t>(utf8ToUTF32));
+    intoString(source, length, destination, status, mode, nFrame::utf8ToUTF32<char>);
+}
+void utf8ToUTF32(const uint8_t* source, uint64_t length, nQVMIRLS100::tWideString& destination,
+                 nQVMIRLS100::tStatus& status, int32_t mode)
+{
+    intoString(source, length, destination, status, mode, nFrame::utf8ToUTF32<uint8_t>);
 }
 void utf32ToUTF16(const wchar_t* source, uint64_t length, tUTF16String& destination, nQVMIRLS100::tStatus& status,
                   int32_t mode)
 {
-    intoString(source, length, destination, status, mode, tBufferConversion<wchar_t, uint16_t>(utf32ToUTF16));
+    intoString(source, length, destination, status, mode, nFrame::utf32ToUTF16<wchar_t, uint16_t>);
+}
+void utf32ToUTF16(const char32_t* source, uint64_t length, tUTF16String& destination, nQVMIRLS100::tStatus& status,
+                  int32_t mode)
+{
+    intoString(source, length, destination, status, mode, nFrame::utf32ToUTF16<char32_t, uint16_t>);
 }
 void utf32ToUTF8(const wchar_t* source, uint64_t length, nQVMIRLS100::tString& destination,
                  nQVMIRLS100::tStatus& status, int32_t mode)
 {
-    intoString(source, length, destination, status, mode, tBufferConversion<wchar_t, char>(utf32ToUTF8));
+    intoString(source, length, destination, status, mode, nFrame::utf32ToUTF8<wchar_t, char>);
+}
+void utf32ToUTF8(const char32_t* source, uint64_t length, nQVMIRLS100::tString& destination,
+                 nQVMIRLS100::tStatus& status, int32_t mode)
+{
+    intoString(source, length, destination, status, mode, nFrame::utf32ToUTF8<char32_t, char>);
 }
 void utf16ToUTF8(const uint16_t* source, uint64_t length, nQVMIRLS100::tString& destination,
                  nQVMIRLS100::tStatus& status, int32_t mode)
 {
-    // UTF-8 strings hold char; the bytes are the same.
-    intoString(source, length, destination, status, mode,
-               [](const uint16_t* s, uint64_t l, char* d, uint64_t c, nQVMIRLS100::tStatus& st, int32_t m) {
-                   return utf16ToUTF8(s, l, reinterpret_cast<uint8_t*>(d), c, st, m);
-               });
+    intoString(source, length, destination, status, mode, nFrame::utf16ToUTF8<uint16_t, char>);
+}
+void utf16ToUTF8(const char16_t* source, uint64_t length, nQVMIRLS100::tString& destination,
+                 nQVMIRLS100::tStatus& status, int32_t mode)
+{
+    intoString(source, length, destination, status, mode, nFrame::utf16ToUTF8<char16_t, char>);
 }
 void utf8ToUTF16(const char* source, uint64_t length, tUTF16String& destination, nQVMIRLS100::tStatus& status,
                  int32_t mode)
 {
-    intoString(source, length, destination, status, mode,
-               [](const char* s, uint64_t l, uint16_t* d, uint64_t c, nQVMIRLS100::tStatus& st, int32_t m) {
-                   return utf8ToUTF16(reinterpret_cast<const uint8_t*>(s), l, d, c, st, m);
-               });
+    intoString(source, length, destination, status, mode, nFrame::utf8ToUTF16<char, uint16_t>);
+}
+void utf8ToUTF16(const uint8_t* source, uint64_t length, tUTF16String& destination, nQVMIRLS100::tStatus& status,
+                 int32_t mode)
+{
+    intoString(source, length, destination, status, mode, nFrame::utf8ToUTF16<uint8_t, uint16_t>);
 }
 
 void narrowToWide(const nQVMIRLS100::tString& source, nQVMIRLS100::tWideString& destination,

@@ -63,7 +63,24 @@ nQVTSK210::tRoutingDeviceNode* iMerlowRoutableRegistrar::registerDevice(const nQ
                                                                        const char* const* triggerBusNames,
                                                                        nQVTRAW100::tStatus2& status)
 {
-    const int32_t onTriggerBus = triggerBusFlag(triggerBusNames);
+    return attachDevice(device, platformDevice, boardServicesRoutables, triggersRoutables,
+                        triggerBusFlag(triggerBusNames), status);
+}
+
+nQVTSK210::tRoutingDeviceNode* iMerlowRoutableRegistrar::registerDeviceTriggerBusUnknown(
+    const nQVVNT100::tGUID& device, iPlatformDevice* platformDevice, const tRoutableList& boardServicesRoutables,
+    const tRoutableList& triggersRoutables, nQVTRAW100::tStatus2& status)
+{
+    return attachDevice(device, platformDevice, boardServicesRoutables, triggersRoutables, -1, status);
+}
+
+nQVTSK210::tRoutingDeviceNode* iMerlowRoutableRegistrar::attachDevice(const nQVVNT100::tGUID& device,
+                                                                     iPlatformDevice* platformDevice,
+                                                                     const tRoutableList& boardServicesRoutables,
+                                                                     const tRoutableList& triggersRoutables,
+                                                                     int32_t onTriggerBus,
+                                                                     nQVTRAW100::tStatus2& status)
+{
     if (status.isFatal()) return nullptr;
     // Each node table takes one controller's routable by index.
     if (boardServicesRoutables.size() != kControllers || triggersRoutables.size() != kControllers) {

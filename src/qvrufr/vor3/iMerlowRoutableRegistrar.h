@@ -48,6 +48,13 @@ public:
                                                           const tRoutableList& triggersRoutables,
                                                           const char* const* triggerBusNames,
                                                           nQVTRAW100::tStatus2& status);
+    // The same attachment with the trigger-bus flag at -1: whether the board
+    // sits on the bus is left unstated.
+    nQVTSK210::tRoutingDeviceNode* registerDeviceTriggerBusUnknown(const nQVVNT100::tGUID& device,
+                                                                   iPlatformDevice* platformDevice,
+                                                                   const tRoutableList& boardServicesRoutables,
+                                                                   const tRoutableList& triggersRoutables,
+                                                                   nQVTRAW100::tStatus2& status);
 
 protected:
     // The interface's part of an implementation's cast chain.
@@ -59,6 +66,12 @@ protected:
     {
         return &id == &___classID ? static_cast<const iMerlowRoutableRegistrar*>(this) : ___OBRLIXCast(id);
     }
+
+private:
+    nQVTSK210::tRoutingDeviceNode* attachDevice(const nQVVNT100::tGUID& device, iPlatformDevice* platformDevice,
+                                                const tRoutableList& boardServicesRoutables,
+                                                const tRoutableList& triggersRoutables, int32_t onTriggerBus,
+                                                nQVTRAW100::tStatus2& status);
 };
 
 } // namespace nQVMERLR100

@@ -9,6 +9,7 @@
 #include "nQVTRAW100/checkReports.h"
 #include "nQVTRAW100/tTrace.h"
 #include "nQVVNT100/classRegistry.h"
+#include "qvnubr/tMultiTerminalReserver.h"
 #include "platformLayer/memoryAllocator.h"
 #include "platformLayer/moduleRegistry.h"
 #include "standIn/callLog.h"
@@ -83,6 +84,20 @@ TEST_F(ModuleEntry, LoadRegistersTheClassesAndUnloadTakesThemBack)
     }
     EXPECT_EQ(events[0].moduleFile, events[1].moduleFile);
     EXPECT_EQ(events[0].buildString, events[1].buildString);
+}
+
+// Entry 19 (the nineteenth slot) clears the terminal reserver's two words at
+// every load.
+TEST_F(ModuleEntry, LoadClearsTheTerminalReserversWords)
+{
+    using nQVNUBR100::tMultiTerminalReserver;
+    EXPECT_EQ(nQVMERLR100::kStaticInitializers[18], &tMultiTerminalReserver::initializeUnit);
+    tMultiTerminalReserver::unitWords[0] = 0xDEADBEEF;
+    tMultiTerminalReserver::unitWords[1] = 0xFFFFFFFF;
+    ASSERT_EQ(nQVMERLR100::ssMain(0), 0);
+    EXPECT_EQ(tMultiTerminalReserver::unitWords[0], 0u);
+    EXPECT_EQ(tMultiTerminalReserver::unitWords[1], 0u);
+    EXPECT_EQ(nQVMERLR100::ssMain(1), 0);
 }
 
 TEST_F(ModuleEntry, RegistrationFailureGivesTheLoadCode)

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -431,6 +433,127 @@ TEST(StringConversion, IntoGrowableStrings)
     nString::utf8ToUTF32("\xC3", 1, wide, status, nString::kCounted);
     EXPECT_EQ(status.code, -200811);
     EXPECT_EQ(wide.length(), 0u);
+}
+
+// ---- second entry points: each against its twin on the same input
+
+// What a conversion left: the count it returned (a string's length for the
+// string forms), the status code, and every destination element as its
+// unsigned value, so that twins of different element types compare.
+struct tOutcome {
+    uint64_t count;
+    int64_t code;
+    std::vector<uint32_t> elements;
+    bool operator==(const tOutcome&) const = default;
+};
+
+template <typename Element>
+std::vector<uint32_t> unsignedValues(const Element* elements, std::size_t count)
+{
+    std::vector<uint32_t> values;
+    for (std::size_t i = 0; i < count; ++i) values.push_back(static_cast<std::make_unsigned_t<Element>>(elements[i]));
+    return values;
+}
+
+// The same values as elements of the twin type: the same bits.
+template <typename Twin, typename Source>
+std::vector<Twin> sameBits(const std::vector<Source>& source)
+{
+    std::vector<Twin> twin;
+    for (Source element : source) twin.push_back(static_cast<Twin>(element));
+    return twin;
+}
+
+template <typename Source, typename Destination>
+tOutcome intoBuffer(uint64_t (*convert)(const Source*, uint64_t, Destination*, uint64_t, tStatus&, int32_t),
+                    const std::vector<Source>& source, int32_t mode)
+{
+    std::vector<Destination> destination(16, static_cast<Destination>(0x77));
+    tStatus status = nQVMIRLS100::makeShortStatus();
+    const uint64_t count = convert(source.data(), source.size(), destination.data(), destination.size(), status, mode);
+    return {count, status.code, unsignedValues(destination.data(), destination.size())};
+}
+
+template <typename Source, typename String>
+tOutcome intoString(void (*convert)(const Source*, uint64_t, String&, tStatus&, int32_t),
+                    const std::vector<Source>& source, int32_t mode)
+{
+    String destination;
+    tStatus status = nQVMIRLS100::makeShortStatus();
+    convert(source.data(), source.size(), destination, status, mode);
+    return {destination.length(), status.code, unsignedValues(destination.c_str(), destination.length())};
+}
+
+TEST(StringConversion, EachSecondEntryPointConvertsAsItsTwin)
+{
+    using nQVMIRLS100::tString;
+    using nQVMIRLS100::tWideString;
+    using nString::tUTF16String;
+    // Each input has characters of several lengths, a NUL before its end and,
+    // for the 8-bit and UTF-32 sources, an element with its top bit set.
+    const std::vector<char> narrow{'A', static_cast<char>(0xE9), 'C', 0, 'B'};
+    const std::vector<uint8_t> utf8{0x41, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80, 0, 0x42};
+    const std::vector<uint16_t> utf16{0x41, 0xD83D, 0xDE00, 0x20AC, 0, 0x42};
+    const std::vector<wchar_t> utf32{0x41, 0x20AC, 0x1F600, static_cast<wchar_t>(0xFFFFFFE9), 0, 0x42};
+
+    using tRun = std::function<tOutcome(int32_t mode)>;
+    const struct {
+        const char* entryPoint;
+        tRun existing;
+        tRun second;
+    } rows[] = {
+        // Into a caller's buffer: the second entry points that were there.
+        {"utf16ToUTF32 buffer from char16_t",
+         [&](int32_t m) { return intoBuffer<uint16_t, wchar_t>(nString::utf16ToUTF32, utf16, m); },
+         [&](int32_t m) { return intoBuffer<char16_t, wchar_t>(nString::utf16ToUTF32, sameBits<char16_t>(utf16), m); }},
+        {"utf8ToUTF32 buffer from char",
+         [&](int32_t m) { return intoBuffer<uint8_t, wchar_t>(nString::utf8ToUTF32, utf8, m); },
+         [&](int32_t m) { return intoBuffer<char, wchar_t>(nString::utf8ToUTF32, sameBits<char>(utf8), m); }},
+        {"utf32ToUTF16 buffer into char16_t",
+         [&](int32_t m) { return intoBuffer<wchar_t, uint16_t>(nString::utf32ToUTF16, utf32, m); },
+         [&](int32_t m) { return intoBuffer<wchar_t, char16_t>(nString::utf32ToUTF16, utf32, m); }},
+        {"utf32ToUTF8 buffer into char",
+         [&](int32_t m) { return intoBuffer<wchar_t, uint8_t>(nString::utf32ToUTF8, utf32, m); },
+         [&](int32_t m) { return intoBuffer<wchar_t, char>(nString::utf32ToUTF8, utf32, m); }},
+        // Into a growable string.
+        {"narrowToWide string from uint8_t",
+         [&](int32_t m) { return intoString<char, tWideString>(nString::narrowToWide, narrow, m); },
+         [&](int32_t m) { return intoString<uint8_t, tWideString>(nString::narrowToWide, sameBits<uint8_t>(narrow), m); }},
+        {"wideToNarrow string from char32_t",
+         [&](int32_t m) { return intoString<wchar_t, tString>(nString::wideToNarrow, utf32, m); },
+         [&](int32_t m) { return intoString<char32_t, tString>(nString::wideToNarrow, sameBits<char32_t>(utf32), m); }},
+        {"utf16ToUTF32 string from char16_t",
+         [&](int32_t m) { return intoString<uint16_t, tWideString>(nString::utf16ToUTF32, utf16, m); },
+         [&](int32_t m) {
+             return intoString<char16_t, tWideString>(nString::utf16ToUTF32, sameBits<char16_t>(utf16), m);
+         }},
+        {"utf8ToUTF32 string from uint8_t",
+         [&](int32_t m) { return intoString<char, tWideString>(nString::utf8ToUTF32, sameBits<char>(utf8), m); },
+         [&](int32_t m) { return intoString<uint8_t, tWideString>(nString::utf8ToUTF32, utf8, m); }},
+        {"utf32ToUTF16 string from char32_t",
+         [&](int32_t m) { return intoString<wchar_t, tUTF16String>(nString::utf32ToUTF16, utf32, m); },
+         [&](int32_t m) {
+             return intoString<char32_t, tUTF16String>(nString::utf32ToUTF16, sameBits<char32_t>(utf32), m);
+         }},
+        {"utf32ToUTF8 string from char32_t",
+         [&](int32_t m) { return intoString<wchar_t, tString>(nString::utf32ToUTF8, utf32, m); },
+         [&](int32_t m) { return intoString<char32_t, tString>(nString::utf32ToUTF8, sameBits<char32_t>(utf32), m); }},
+        {"utf16ToUTF8 string from char16_t",
+         [&](int32_t m) { return intoString<uint16_t, tString>(nString::utf16ToUTF8, utf16, m); },
+         [&](int32_t m) { return intoString<char16_t, tString>(nString::utf16ToUTF8, sameBits<char16_t>(utf16), m); }},
+        {"utf8ToUTF16 string from uint8_t",
+         [&](int32_t m) { return intoString<char, tUTF16String>(nString::utf8ToUTF16, sameBits<char>(utf8), m); },
+         [&](int32_t m) { return intoString<uint8_t, tUTF16String>(nString::utf8ToUTF16, utf8, m); }},
+    };
+    for (const auto& row : rows) {
+        for (int32_t mode : {nString::kCounted, nString::kNULTerminated}) {
+            SCOPED_TRACE(std::string(row.entryPoint) + (mode == nString::kCounted ? ", counted" : ", NUL-terminated"));
+            const tOutcome existing = row.existing(mode);
+            EXPECT_EQ(existing.code, 0);
+            EXPECT_GE(existing.count, 3u); // the input was converted, not refused
+            EXPECT_EQ(row.second(mode), existing);
+        }
+    }
 }
 
 TEST(StringConversion, AStringThatCannotGrowReportsOutOfMemory)

@@ -87,6 +87,67 @@ protected:
         return calls;
     }
 
+    // Attaches the device through one of the two entry points and checks the
+    // routing library's calls, which differ only in the trigger-bus flag, and
+    // the node the library then holds.
+    template <typename Attach>
+    void expectAttachmentTrace(Attach attachDevice, int32_t triggerBusFlag)
+    {
+        nStandIn::startRecording();
+        tStatus2 status;
+        nQVTSK210::tRoutingDeviceNode* node = attachDevice(status);
+        const std::vector<nStandIn::tCallRecord> calls = stopAndCalls();
+        ASSERT_EQ(status.code, 0);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(nStandIn::registeredDeviceNode(device_), node);
+
+        std::vector<std::pair<std::string, std::vector<uint64_t>>> routing;
+        for (const auto& call : calls) {
+            if (call.name.rfind("tRoutingDeviceNode::", 0) == 0 || call.name.rfind("nQVTSK2", 0) == 0) {
+                routing.emplace_back(call.name, call.args);
+            }
+        }
+        const std::vector<std::pair<std::string, std::vector<uint64_t>>> expected = {
+            {"tRoutingDeviceNode::tRoutingDeviceNode", {}},
+            {"tRoutingDeviceNode::setVersion", {0x01004012}},
+            {"tRoutingDeviceNode::setTopographyClassName", {}},
+            {"tRoutingDeviceNode::setPlatformDevice", {}},
+            {"tRoutingDeviceNode::setNodeKind", {14}},
+            {"tRoutingDeviceNode::setTriggerBusFlag", {static_cast<uint64_t>(int64_t{triggerBusFlag})}},
+            {"nQVTSK230::buildTopographyTableB", {2174, 447, 35}},
+            // index, record count, 0, kind
+            {"tRoutingDeviceNode::attachTable", {0, 1, 0, 0}},
+            {"tRoutingDeviceNode::attachTable", {1, 1, 0, 0}},
+            {"tRoutingDeviceNode::attachTable", {2, 8, 0, 1}},
+            {"tRoutingDeviceNode::attachTable", {3, 8, 0, 1}},
+            {"nQVTSK210::addDeviceNode", {0x1122, 0x3344}},
+        };
+        EXPECT_EQ(routing, expected);
+
+        // The node as the routing library holds it.
+        const nStandIn::tDeviceNodeState state = nStandIn::deviceNodeState(node);
+        EXPECT_EQ(state.version, 0x01004012u);
+        EXPECT_EQ(state.topographyClassName, "nJORVMerl::tTopography");
+        EXPECT_EQ(state.platformDevice, kPlatformDevice);
+        EXPECT_EQ(state.triggerBusFlag, triggerBusFlag);
+        ASSERT_EQ(state.attachments.size(), 4u);
+        nQVTSK210::iRoutableResource* const routables[] = {&boardServicesRoutables_[0], &boardServicesRoutables_[1],
+                                                           &triggersRoutables_[0], &triggersRoutables_[1]};
+        // Records 0, 1, 2 and 10 of the attachment table, 36 bytes each.
+        const std::ptrdiff_t offsets[] = {0, 36, 72, 360};
+        const auto* first = static_cast<const uint8_t*>(nQVMERLR100::topographyTable2().getTable());
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(state.attachments[i].routable, routables[i]);
+            EXPECT_EQ(static_cast<const uint8_t*>(state.attachments[i].records) - first, offsets[i]);
+        }
+        EXPECT_EQ(count(), 1);
+
+        tStatus2 detach;
+        registrar_->unregisterDevice(device_, detach);
+        EXPECT_EQ(detach.code, 0);
+    }
+
     std::unique_ptr<tLoadedModule> module_;
     nQVVNT100::tObject* object_ = nullptr;
     iMerlowRoutableRegistrar* registrar_ = nullptr;
@@ -100,58 +161,17 @@ protected:
 
 TEST_F(RoutableRegistrar, RegisterMakesTheCallsInOrder)
 {
-    nStandIn::startRecording();
-    tStatus2 status;
-    nQVTSK210::tRoutingDeviceNode* node = attach(device_, status);
-    const std::vector<nStandIn::tCallRecord> calls = stopAndCalls();
-    ASSERT_EQ(status.code, 0);
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(nStandIn::registeredDeviceNode(device_), node);
+    expectAttachmentTrace([&](tStatus2& status) { return attach(device_, status); }, 1);
+}
 
-    std::vector<std::pair<std::string, std::vector<uint64_t>>> routing;
-    for (const auto& call : calls) {
-        if (call.name.rfind("tRoutingDeviceNode::", 0) == 0 || call.name.rfind("nQVTSK2", 0) == 0) {
-            routing.emplace_back(call.name, call.args);
-        }
-    }
-    const std::vector<std::pair<std::string, std::vector<uint64_t>>> expected = {
-        {"tRoutingDeviceNode::tRoutingDeviceNode", {}},
-        {"tRoutingDeviceNode::setVersion", {0x01004012}},
-        {"tRoutingDeviceNode::setTopographyClassName", {}},
-        {"tRoutingDeviceNode::setPlatformDevice", {}},
-        {"tRoutingDeviceNode::setNodeKind", {14}},
-        {"tRoutingDeviceNode::setTriggerBusFlag", {1}},
-        {"nQVTSK230::buildTopographyTableB", {2174, 447, 35}},
-        // index, record count, 0, kind
-        {"tRoutingDeviceNode::attachTable", {0, 1, 0, 0}},
-        {"tRoutingDeviceNode::attachTable", {1, 1, 0, 0}},
-        {"tRoutingDeviceNode::attachTable", {2, 8, 0, 1}},
-        {"tRoutingDeviceNode::attachTable", {3, 8, 0, 1}},
-        {"nQVTSK210::addDeviceNode", {0x1122, 0x3344}},
-    };
-    EXPECT_EQ(routing, expected);
-
-    // The node as the routing library holds it.
-    const nStandIn::tDeviceNodeState state = nStandIn::deviceNodeState(node);
-    EXPECT_EQ(state.version, 0x01004012u);
-    EXPECT_EQ(state.topographyClassName, "nJORVMerl::tTopography");
-    EXPECT_EQ(state.platformDevice, kPlatformDevice);
-    ASSERT_EQ(state.attachments.size(), 4u);
-    nQVTSK210::iRoutableResource* const routables[] = {&boardServicesRoutables_[0], &boardServicesRoutables_[1],
-                                                       &triggersRoutables_[0], &triggersRoutables_[1]};
-    // Records 0, 1, 2 and 10 of the attachment table, 36 bytes each.
-    const std::ptrdiff_t offsets[] = {0, 36, 72, 360};
-    const auto* first = static_cast<const uint8_t*>(nQVMERLR100::topographyTable2().getTable());
-    for (std::size_t i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(state.attachments[i].routable, routables[i]);
-        EXPECT_EQ(static_cast<const uint8_t*>(state.attachments[i].records) - first, offsets[i]);
-    }
-    EXPECT_EQ(count(), 1);
-
-    tStatus2 detach;
-    registrar_->unregisterDevice(device_, detach);
-    EXPECT_EQ(detach.code, 0);
+TEST_F(RoutableRegistrar, TheVariantMakesTheSameCallsWithTheTriggerBusFlagAtMinusOne)
+{
+    expectAttachmentTrace(
+        [&](tStatus2& status) {
+            return registrar_->registerDeviceTriggerBusUnknown(device_, kPlatformDevice, boardServices_, triggers_,
+                                                                status);
+        },
+        -1);
 }
 
 TEST_F(RoutableRegistrar, TheTriggerBusFlagComesFromAWholeName)

@@ -83,4 +83,14 @@ void* allocatePageLocked(void* pointer, uint32_t count, uint32_t further0, uint3
     return block.getPointer();
 }
 
+void* allocatePageLockedArrayWithHint(void* hint, std::size_t* size, uint32_t count, uint32_t further)
+{
+    return allocatePageLockedWithHint(hint, size, count, further);
+}
+
+void* allocatePageLockedArray(void* pointer, uint32_t count, uint32_t further0, uint32_t further1)
+{
+    return allocatePageLocked(pointer, count, further0, further1);
+}
+
 } // namespace nQVMIRLS100

@@ -20,6 +20,10 @@ inline constexpr tMemAllocationFlags kAllocContainer = 0;
 // the block's kernel address, or null when the platform refused.
 void* allocatePageLockedWithHint(void* hint, std::size_t* size, uint32_t count, uint32_t further);
 void* allocatePageLocked(void* pointer, uint32_t count, uint32_t further0, uint32_t further1);
+// Their array forms, as the allocation operators come in pairs: the same
+// request under a second entry point.
+void* allocatePageLockedArrayWithHint(void* hint, std::size_t* size, uint32_t count, uint32_t further);
+void* allocatePageLockedArray(void* pointer, uint32_t count, uint32_t further0, uint32_t further1);
 } // namespace nQVMIRLS100
 
 void* operator new(std::size_t size, tMemAllocationFlags flags);

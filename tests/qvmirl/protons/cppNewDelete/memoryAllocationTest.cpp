@@ -200,25 +200,52 @@ TEST_F(MemoryAllocation, ContainerAllocatorsPassTheirFlags)
     EXPECT_LT(code, 0);
 }
 
+// Each page-locked form and its second entry point: one request to a local
+// block reference with alignment 8, whose kernel address comes back; null
+// when the platform refuses.
 TEST_F(MemoryAllocation, PageLockedBlocksComeFromALocalBlockReferenceWithAlignment8)
 {
-    size_t size = 64;
-    nStandIn::startRecording();
-    void* hinted = nQVMIRLS100::allocatePageLockedWithHint(nullptr, &size, 2, 0);
-    void* plain = nQVMIRLS100::allocatePageLocked(nullptr, 128, 0, 0);
-    const auto calls = stopAndCalls();
-    ASSERT_NE(hinted, nullptr);
-    ASSERT_NE(plain, nullptr);
-    std::vector<std::pair<std::string, uint64_t>> requests; // name and alignment
-    for (const auto& call : calls)
-        if (call.name.rfind("tWEMB", 0) == 0) requests.emplace_back(call.name, call.args.at(1));
-    EXPECT_EQ(requests, (std::vector<std::pair<std::string, uint64_t>>{
-                            {"tWEMBblockReferenceBase::allocateWithHint", 8}, {"tWEMBblockReferenceBase::allocate", 8}}));
-    ::operator delete(hinted);
-    ::operator delete(plain);
+    using tForm = void* (*)(std::size_t* size);
+    const struct {
+        const char* form;
+        tForm allocate;
+        const char* request;
+        uint64_t count;
+        uint64_t bytes;
+    } cases[] = {
+        {"allocatePageLockedWithHint",
+         [](std::size_t* size) { return nQVMIRLS100::allocatePageLockedWithHint(nullptr, size, 2, 0); },
+         "tWEMBblockReferenceBase::allocateWithHint", 2, 128},
+        {"allocatePageLockedArrayWithHint",
+         [](std::size_t* size) { return nQVMIRLS100::allocatePageLockedArrayWithHint(nullptr, size, 2, 0); },
+         "tWEMBblockReferenceBase::allocateWithHint", 2, 128},
+        {"allocatePageLocked", [](std::size_t*) { return nQVMIRLS100::allocatePageLocked(nullptr, 96, 0, 0); },
+         "tWEMBblockReferenceBase::allocate", 96, 96},
+        {"allocatePageLockedArray",
+         [](std::size_t*) { return nQVMIRLS100::allocatePageLockedArray(nullptr, 96, 0, 0); },
+         "tWEMBblockReferenceBase::allocate", 96, 96},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        std::size_t size = 64;
+        nStandIn::startRecording();
+        void* block = c.allocate(&size);
+        const auto calls = stopAndCalls();
+        ASSERT_NE(block, nullptr);
+        std::vector<std::pair<std::string, std::vector<uint64_t>>> requests; // (count, alignment)
+        uint64_t allocated = 0;
+        for (const auto& call : calls) {
+            if (call.name.rfind("tWEMB", 0) == 0) requests.emplace_back(call.name, call.args);
+            if (call.name == "_memNewUsingCRT") allocated = call.args.at(0);
+        }
+        EXPECT_EQ(requests, (std::vector<std::pair<std::string, std::vector<uint64_t>>>{{c.request, {c.count, 8}}}));
+        // The address is the platform's block itself: all of it is usable, and
+        // it is released as a block (the fixture checks nothing stays held).
+        EXPECT_EQ(allocated, c.bytes);
+        std::memset(block, 0x5A, c.bytes);
+        ::operator delete(block);
 
-    nStandIn::failNth(tFailKind::memoryBlock, 1);
-    EXPECT_EQ(nQVMIRLS100::allocatePageLocked(nullptr, 128, 0, 0), nullptr);
-    nStandIn::failNth(tFailKind::memoryBlock, 1);
-    EXPECT_EQ(nQVMIRLS100::allocatePageLockedWithHint(nullptr, &size, 1, 0), nullptr);
+        nStandIn::failNth(tFailKind::memoryBlock, 1);
+        EXPECT_EQ(c.allocate(&size), nullptr);
+    }
 }
