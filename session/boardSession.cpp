@@ -61,7 +61,6 @@
 namespace {
 
 constexpr int32_t kDeviceNumber = 1;
-constexpr uint32_t kBridgeSignatureOffset = 0x0;
 
 constexpr const char* kDriverClassName = "nQVMERLR100::tKivDriver";
 
