@@ -8,9 +8,13 @@
 //
 // --subsystem-id gives the board's node another PCI subsystem ID (hex), so
 // that the driver can be seen refusing a board it does not serve.
+//
+// The stand-ins hand out physical pages in order from a fixed address, so
+// that two runs write the same trace.
 
 #include "codegen/qvmerlr/moduleEntry.h"
 #include "nQVPLM100/driverHost.h"
+#include "nQVRSK/physicalPages.h"
 #include "nQVRSK/registerWindow.h"
 #include "nQVVNT100/classRegistry.h"
 #include "platformLayer/deviceTree.h"
@@ -45,18 +49,32 @@
 #include "tDigitalLinesModel.h"
 #include "tSPIEEPROMModel.h"
 #include "tSimulatedBoard.h"
+#include "tFirstAccessMarker.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
 constexpr int32_t kDeviceNumber = 1;
-constexpr uint32_t kBridgeSignatureOffset = 0x0;
 
 constexpr const char* kDriverClassName = "nQVMERLR100::tKivDriver";
+
+// Where the pages of the page lists lie for the board: above 4 GB, as a
+// 64-bit host may well place them.
+constexpr uint64_t kFirstPhysicalPage = 0x1'0000'0000;
+
+// What the process tells its caller.
+enum tExitCode : int {
+    kExitComplete = 0,
+    kExitRefused = 1,       // the driver refused the board
+    kExitBadArgument = 2,
+    kExitFailed = 3,        // anything else went wrong
+};
 
 struct tOptions {
     bool pxie = false;
@@ -80,8 +98,17 @@ void usage(FILE* out, const char* program)
                  "usage: %s [--pxie] [--subsystem-id ID] [--trace FILE] [--help]\n"
                  "  --pxie             a simulated PXIe-8823 instead of a PCIe-8823\n"
                  "  --subsystem-id ID  the board reports this PCI subsystem ID (hex)\n"
-                 "  --trace FILE       write every register access to FILE\n"
-                 "  --help             print this and exit\n",
+                 "  --trace FILE       write every register access to FILE, one line each:\n"
+                 "                     R or W, the width in bits, the byte offset in the\n"
+                 "                     board's window and the value, as in\n"
+                 "                     'W32 0x00020534 0x000000ff'; lines starting with '#'\n"
+                 "                     mark where each step of the session begins\n"
+                 "  --help             print this and exit\n"
+                 "exit codes:\n"
+                 "  0  the session ran to its end\n"
+                 "  1  the driver refused the board (what --subsystem-id 0640 should give)\n"
+                 "  2  a bad argument\n"
+                 "  3  the session failed otherwise (the module, the driver or the platform)\n",
                  program);
 }
 
@@ -172,11 +199,47 @@ void printIdentity(nQVMERLR100::tKivDriver& driver)
     driver.control(nQVMERLR100::tMerlowDriver::kActionBoardKey, nullptr, &reply, &status);
     driver.control(nQVMERLR100::tMerlowDriver::kActionSimulatedFlag, nullptr, &reply, &status);
     std::printf("framework replies: board key 0x%08X, simulated flag %u\n", reply.key, reply.flag);
+    if (identity.isSimulated() == 0) {
+        std::printf("  (\"hardware\" and simulated flag 0: the simulated board plays real hardware to the driver)\n");
+    }
+}
+
+// A group's 32 lines on the simulated board: group 0 the first controller's
+// port lines, group 1 the function lines of both controllers (the first's in
+// the low half), group 2 the second controller's port lines.
+uint32_t boardLines(nSim::tSimulatedBoard& board, uint32_t group)
+{
+    if (group == 0) return board.controller(0).lines().portLines();
+    if (group == 1)
+        return board.controller(0).lines().functionLines() | (uint32_t{board.controller(1).lines().functionLines()} << 16);
+    return board.controller(1).lines().portLines();
+}
+
+uint32_t drivenBoardLines(nSim::tSimulatedBoard& board, uint32_t group)
+{
+    if (group == 0) return board.controller(0).lines().drivenPortLines();
+    if (group == 1)
+        return board.controller(0).lines().drivenFunctionLines() |
+               (uint32_t{board.controller(1).lines().drivenFunctionLines()} << 16);
+    return board.controller(1).lines().drivenPortLines();
+}
+
+void forceBoardLines(nSim::tSimulatedBoard& board, uint32_t group, uint32_t levels)
+{
+    if (group == 0) {
+        board.controller(0).forcePortLines(levels);
+    } else if (group == 1) {
+        board.controller(0).forceFunctionLines(static_cast<uint16_t>(levels));
+        board.controller(1).forceFunctionLines(static_cast<uint16_t>(levels >> 16));
+    } else {
+        board.controller(1).forcePortLines(levels);
+    }
 }
 
 // One 32-line group through the immediate-digital resource the driver filed:
 // all lines outputs, a pattern written and read back, then the levels the
-// simulated lines show.
+// simulated lines show; then all lines inputs, with another pattern forced
+// on the simulated lines from outside.
 void useGroup(const nQVVNT100::tGUID& guid, uint32_t group, nSim::tSimulatedBoard& board)
 {
     auto* resource = nQVVNT100::identityCast<nQVQEN100::tImmedDigResource>(
@@ -192,17 +255,14 @@ void useGroup(const nQVVNT100::tGUID& guid, uint32_t group, nSim::tSimulatedBoar
     lines.write(0xFFFFFFFFu, pattern, status);
     uint32_t value = 0;
     lines.read(0xFFFFFFFFu, &value, status);
-    uint32_t seen = 0;
-    if (group == 0) seen = board.controller(0).lines().portLines();
-    if (group == 1) seen = board.controller(0).lines().functionLines() | (uint32_t{board.controller(1).lines().functionLines()} << 16);
-    if (group == 2) seen = board.controller(1).lines().portLines();
     std::printf("  group %u: all outputs, wrote 0x%08X, read 0x%08X, simulated lines 0x%08X (status %d)\n", group,
-                pattern, value, seen, status.code);
+                pattern, value, boardLines(board, group), status.code);
     lines.setDirection(0xFFFFFFFFu, 0, status);
-    if (group == 0) board.controller(0).lines().forcePortLines(0x12345678u);
-    if (group == 2) board.controller(1).lines().forcePortLines(0x9ABCDEF0u);
+    constexpr uint32_t kForced[3] = {0x12345678u, 0x2468ACE1u, 0x9ABCDEF0u};
+    forceBoardLines(board, group, kForced[group]);
     lines.read(0xFFFFFFFFu, &value, status);
-    std::printf("  group %u: all inputs, read 0x%08X (status %d)\n", group, value, status.code);
+    std::printf("  group %u: all inputs, forced 0x%08X on the simulated lines, read 0x%08X (status %d)\n", group,
+                kForced[group], value, status.code);
 }
 
 const char* codeMeaning(int32_t code)
@@ -256,13 +316,8 @@ void showDirections(nQVMERLR100::tKivDriver& driver, const nQVVNT100::tGUID& gui
         resource->primitive()->setDirection(0xFFFFFFFFu, 0, status);
         resource->primitive()->setDirection(0x0000FFFFu, 1, status);
         const uint32_t inputs = dio->getDelegators()[group]->getInputMask();
-        uint32_t driven = 0;
-        if (group == 0) driven = board.controller(0).lines().drivenPortLines();
-        if (group == 1) driven = board.controller(0).lines().drivenFunctionLines() |
-                                 (uint32_t{board.controller(1).lines().drivenFunctionLines()} << 16);
-        if (group == 2) driven = board.controller(1).lines().drivenPortLines();
         std::printf("  group %u: outputs 0x%08X, inputs 0x%08X, driven on the board 0x%08X (status %d)\n", group,
-                    ~inputs, inputs, driven, status.code);
+                    ~inputs, inputs, drivenBoardLines(board, group), status.code);
     }
 }
 
@@ -304,19 +359,22 @@ void useWatchdog(const nQVVNT100::tGUID& guid, nSim::tSimulatedBoard& board)
     records[0].secondState = 0x0A;
     watchdog.setExpirationStates(records, 12, status);
     handler.setWatchdogLines(records, 12, status);
+    // The timeout counts ticks of the board's watchdog timer.
     constexpr uint32_t kTimeout = 500;
+    constexpr uint32_t kElapsed = 1000;
     watchdog.setTimeout(kTimeout, status);
     handler.attach(status);
     handler.enableInterrupt(status);
     watchdog.start(status);
     watchdog.arm(false, status);
-    std::printf("watchdog: armed with timeout %u; lines 0-7 0x%02X (status %d)\n", kTimeout, board0.portLines() & 0xFF,
-                status.code);
-    const bool ran = board.controller(0).watchdog().elapse(1000);
+    std::printf("watchdog: armed with a timeout of %u watchdog-timer ticks; lines 0-7 0x%02X (status %d)\n", kTimeout,
+                board0.portLines() & 0xFF, status.code);
+    const bool ran = board.controller(0).watchdog().elapse(kElapsed);
     const bool expired = watchdog.isExpired(status);
-    std::printf("watchdog: %s on the board, %s; lines 0-7 0x%02X, driven 0x%02X (safe 1010 on 0-3, 4-5 inputs)\n",
-                ran ? "ran out" : "did not run out", expired ? "expired" : "not expired", board0.portLines() & 0xFF,
-                board0.drivenPortLines() & 0xFF);
+    std::printf("watchdog: %u ticks later it %s on the board, %s; lines 0-7 0x%02X, driven 0x%02X "
+                "(safe 1010 on 0-3, 4-5 inputs)\n",
+                kElapsed, ran ? "ran out" : "did not run out", expired ? "expired" : "not expired",
+                board0.portLines() & 0xFF, board0.drivenPortLines() & 0xFF);
     nQVTRAW100::tStatus2 refused;
     lines.write(0x00000010u, 0, refused);
     std::printf("watchdog: write to held line 4 refused: %d (%s)\n", refused.code, codeMeaning(refused.code));
@@ -368,7 +426,8 @@ void useChangeDetection(const nQVVNT100::tGUID& guid, nSim::tSimulatedBoard& boa
     supervisor.commit(status);
     supervisor.control(1, nullptr, status);
     supervisor.control(2, nullptr, status);
-    std::printf("change detection: lines 0 and 1 on both edges, ports 0, 7 and 11 sampled, %u samples (status %d)\n",
+    std::printf("change detection: lines 0 and 1 on both edges, ports 0, 7 and 11 sampled, %" PRIu64
+                " samples (status %d)\n",
                 c.sampleLimit, status.code);
     if (status.isNotFatal()) {
         const struct {
@@ -439,105 +498,143 @@ void useStoredSettings(const nQVVNT100::tGUID& guid)
     }
 }
 
+// A refusal of a board whose PCI IDs are in no row of the board table is the
+// answer such a board should get.
+void explainRefusal(int32_t code, uint32_t subsystemId)
+{
+    if (code != nQVMERLR100::kNoBoardRow) return;
+    std::printf("  as it should be: the driver serves only");
+    const char* separator = " the ";
+    for (auto row = nQVMERLR100::boardDescriptorsBegin(); row != nQVMERLR100::boardDescriptorsEnd(); ++row) {
+        if (*row == nullptr) continue;
+        std::printf("%s%s (subsystem 0x%04X)", separator, (*row)->name, (*row)->boardKey >> 16);
+        separator = " and the ";
+    }
+    std::printf(", not subsystem 0x%04X\n", subsystemId);
+}
+
+// The board in use, step by step, each step marked in the trace.
+void useBoard(nQVMERLR100::tKivDriver& driver, const nQVVNT100::tGUID& deviceGUID, nSim::tSimulatedBoard& board)
+{
+    for (const char* name : {"DigitalInputFilterLine", "TriggerFilterLine", "ChangeDetectionPrim", "ImmedDigPrim",
+                             "TristateLogicLevelPrim", "ProgPowerupPrim", "WatchdogInterruptHandler", "WatchdogPrim",
+                             "KivDIMappedIO", "TriggerMappedIO", "tEEPROM"}) {
+        unsigned count = 0;
+        while (nStandIn::registeredResource(deviceGUID, name, count) != nullptr) ++count;
+        std::printf("  %-26s x%u\n", name, count);
+    }
+    if (const nQVTSK210::tRoutingDeviceNode* node = nStandIn::registeredDeviceNode(deviceGUID)) {
+        const nStandIn::tDeviceNodeState state = nStandIn::deviceNodeState(node);
+        std::printf("routes: board attached to the routing library, topography %s, %zu routables\n",
+                    state.topographyClassName.c_str(), state.attachments.size());
+    } else {
+        std::printf("routes: the board is not attached to the routing library\n");
+    }
+    nStandIn::traceComment("EEPROM contents, read through the driver's EEPROM");
+    if (driver.getDevice() != nullptr) printEEPROM(*driver.getDevice());
+    std::printf("immediate digital access:\n");
+    for (uint32_t group = 0; group < 3; ++group) {
+        nStandIn::traceComment("immediate digital access, group " + std::to_string(group));
+        useGroup(deviceGUID, group, board);
+    }
+    nStandIn::traceComment("directions");
+    showDirections(driver, deviceGUID, board);
+    nStandIn::traceComment("tristate level and power-up state");
+    useStoredSettings(deviceGUID);
+    nStandIn::traceComment("watchdog");
+    useWatchdog(deviceGUID, board);
+    nStandIn::traceComment("change detection");
+    useChangeDetection(deviceGUID, board);
+    nStandIn::traceComment("self-test (action 16)");
+    nQVTRAW100::tStatus2 selfTest;
+    driver.control(nQVMERLR100::tMerlowDriver::kActionSelfTest, nullptr, nullptr, &selfTest);
+    std::printf("self-test (action 16): %s (status %d)\n", selfTest.code == 0 ? "passed" : refusalReason(selfTest.code),
+                selfTest.code);
+}
+
 // The framework's part: create the driver by name for the node, initialize
 // and start it, use the board, unregister and stop it, delete it.
-int runDriver(nSim::tSimulatedBoard& board)
+tExitCode runDriver(nSim::tSimulatedBoard& board, uint32_t subsystemId)
 {
     const nQVVNT100::tGUID deviceGUID(0x88230000C4C40001ull, static_cast<uint64_t>(kDeviceNumber));
     nQVTRAW100::tStatus2 status;
+    nStandIn::traceComment("driver creation and initialization");
     nQVPLM100::tHostedDriver hosted = nQVPLM100::createDriver(kDriverClassName, deviceGUID, kDeviceNumber, status);
     if (hosted.object == nullptr) {
         std::printf("driver %s not created: %s (status %d)\n", kDriverClassName, refusalReason(status.code), status.code);
-        return 1;
+        return kExitFailed;
     }
     std::printf("driver created by class name: %s\n", kDriverClassName);
-    int result = 0;
+    tExitCode result = kExitComplete;
+    const char* ending = "driver deleted; it was never started, so there was nothing to unregister or stop";
     auto* driver = nQVVNT100::identityCast<nQVMERLR100::tKivDriver>(hosted.object);
     if (status.isFatal()) {
         std::printf("board refused: %s (status %d)\n", refusalReason(status.code), status.code);
-        result = 1;
+        explainRefusal(status.code, subsystemId);
+        result = kExitRefused;
     } else {
         printIdentity(*driver);
+        nStandIn::traceComment("driver start (action 8)");
         driver->control(nQVMERLR100::tMerlowDriver::kActionStart, nullptr, nullptr, &status);
         if (status.isFatal()) {
             std::printf("start failed: %s (status %d)\n", refusalReason(status.code), status.code);
-            result = 1;
+            result = kExitRefused;
+            ending = "driver deleted after its failed start";
         } else {
+            ending = "driver unregistered, stopped and deleted";
             std::printf("driver started (action 8); %zu resources filed with the framework\n",
                         nStandIn::registeredResourceCount());
-            for (const char* name : {"DigitalInputFilterLine", "TriggerFilterLine", "ChangeDetectionPrim", "ImmedDigPrim",
-                                     "TristateLogicLevelPrim", "ProgPowerupPrim", "WatchdogInterruptHandler",
-                                     "WatchdogPrim", "KivDIMappedIO", "TriggerMappedIO", "tEEPROM"}) {
-                unsigned count = 0;
-                while (nStandIn::registeredResource(deviceGUID, name, count) != nullptr) ++count;
-                std::printf("  %-26s x%u\n", name, count);
-            }
-            if (const nQVTSK210::tRoutingDeviceNode* node = nStandIn::registeredDeviceNode(deviceGUID)) {
-                const nStandIn::tDeviceNodeState state = nStandIn::deviceNodeState(node);
-                std::printf("routes: board attached to the routing library, topography %s, %zu routables\n",
-                            state.topographyClassName.c_str(), state.attachments.size());
-            } else {
-                std::printf("routes: the board is not attached to the routing library\n");
-            }
-            if (driver->getDevice() != nullptr) printEEPROM(*driver->getDevice());
-            std::printf("immediate digital access:\n");
-            for (uint32_t group = 0; group < 3; ++group) useGroup(deviceGUID, group, board);
-            showDirections(*driver, deviceGUID, board);
-            useStoredSettings(deviceGUID);
-            useWatchdog(deviceGUID, board);
-            useChangeDetection(deviceGUID, board);
-            nQVTRAW100::tStatus2 selfTest;
-            driver->control(nQVMERLR100::tMerlowDriver::kActionSelfTest, nullptr, nullptr, &selfTest);
-            std::printf("self-test (action 16): %s (status %d)\n", selfTest.code == 0 ? "passed" : refusalReason(selfTest.code),
-                        selfTest.code);
+            useBoard(*driver, deviceGUID, board);
         }
     }
     const std::size_t filed = nStandIn::registeredResourceCount();
+    nStandIn::traceComment("driver deletion");
     nQVTRAW100::tStatus2 deleteStatus;
     nQVPLM100::destroyDriver(hosted, deleteStatus);
-    std::printf("driver unregistered, stopped and deleted (status %d); resources filed: %zu before, %zu after; "
-                "routing: %s\n",
-                deleteStatus.code, filed, nStandIn::registeredResourceCount(),
-                nStandIn::registeredDeviceNode(deviceGUID) == nullptr ? "board detached" : "board still attached");
+    const bool attached = nStandIn::registeredDeviceNode(deviceGUID) != nullptr;
+    std::printf("%s (status %d); resources filed: %zu before, %zu after; routing: board %s\n", ending,
+                deleteStatus.code, filed, nStandIn::registeredResourceCount(), attached ? "still attached" : "not attached");
     return result;
 }
 
 // The platform loads the module, the driver runs, the platform unloads it.
-int runModule(nSim::tSimulatedBoard& board)
+tExitCode runModule(nSim::tSimulatedBoard& board, uint32_t subsystemId)
 {
+    nStandIn::traceComment("module load");
     const int loaded = nQVYAV100_crskcbInitModule(nullptr, nullptr);
     if (loaded != 0) {
         std::printf("module load failed (%d)\n", loaded);
-        return 1;
+        return kExitFailed;
     }
     std::printf("module loaded; %zu classes registered with the object broker\n",
                 nStandIn::registeredClassNames().size());
-    const int result = runDriver(board);
+    const tExitCode result = runDriver(board, subsystemId);
+    nStandIn::traceComment("module unload");
     const int unloaded = nQVYAV100_crskcbCleanupModule();
     std::printf("module unloaded (%d); %zu classes left registered\n", unloaded,
                 nStandIn::registeredClassNames().size());
-    return result;
+    return unloaded == 0 ? result : kExitFailed;
 }
 
-int runSession(nSim::tSimulatedBoard& board, iDeviceTreeNode& boardNode, bool otherSubsystem)
+tExitCode runSession(nSim::tSimulatedBoard& board, iDeviceTreeNode& boardNode, bool otherSubsystem)
 {
+    const uint32_t subsystemId = boardNode.getU32Attribute(iDeviceTreeNode::kAttributePciSubsystemId, nullptr);
     std::printf("board: simulated %s (PCI device 0x%04X, subsystem 0x%04X)\n",
                 otherSubsystem ? "board" : board.name(),
-                boardNode.getU32Attribute(iDeviceTreeNode::kAttributePciDeviceId, nullptr),
-                boardNode.getU32Attribute(iDeviceTreeNode::kAttributePciSubsystemId, nullptr));
+                boardNode.getU32Attribute(iDeviceTreeNode::kAttributePciDeviceId, nullptr), subsystemId);
 
     iDeviceTree* tree = iDeviceTree::getDeviceTree();
     iDeviceTreeNode* node = tree != nullptr ? tree->getNode(kDeviceNumber, nullptr) : nullptr;
     if (node == nullptr) {
         std::printf("no device-tree node for device %d\n", kDeviceNumber);
-        return 1;
+        return kExitFailed;
     }
 
     const nStandIn::tHeldCounts before = nStandIn::heldCounts();
-    const int result = runModule(board);
+    const tExitCode result = runModule(board, subsystemId);
     const bool clean = nStandIn::heldCounts() == before;
     std::printf("platform: %s\n", clean ? "nothing left allocated, mapped or registered" : "something was left held");
-    return clean ? result : 1;
+    return clean ? result : kExitFailed;
 }
 
 } // namespace
@@ -546,26 +643,29 @@ int main(int argc, char** argv)
 {
     tOptions options;
     const int parsed = parse(argc, argv, options);
-    if (parsed == 1) return 0;
-    if (parsed != 0) return 2;
+    if (parsed == 1) return kExitComplete;
+    if (parsed != 0) return kExitBadArgument;
 
     FILE* trace = nullptr;
     if (options.traceFile != nullptr) {
         trace = std::fopen(options.traceFile, "w");
         if (trace == nullptr) {
             std::perror(options.traceFile);
-            return 2;
+            return kExitBadArgument;
         }
         nStandIn::setTraceFile(trace);
     }
+    nStandIn::choosePhysicalPages(nStandIn::pagesInOrderFrom(kFirstPhysicalPage));
 
-    int result;
+    tExitCode result;
     {
         nSim::tSimulatedBoard board(options.pxie ? nSim::tSimulatedBoard::tVariant::pxie8823
                                                  : nSim::tSimulatedBoard::tVariant::pcie8823);
         // The board's serial EEPROM behind configuration port 0, as it leaves the factory.
         nSim::tSPIEEPROMModel eeprom(board, 0, nTestSupport::tEEPROMImageBuilder().build());
-        board.bridge().configPorts().plugDevice(0, &eeprom);
+        tFirstAccessMarker markedEEPROM(eeprom, "EEPROM load: the first access to the serial EEPROM, behind "
+                                                "configuration port 0 (the lines just above open its window)");
+        board.bridge().configPorts().plugDevice(0, &markedEEPROM);
         // The same board behind a node that reports another subsystem ID.
         std::unique_ptr<nStandIn::tDeviceNode> otherNode;
         if (options.otherSubsystem) {
@@ -578,10 +678,13 @@ int main(int argc, char** argv)
         nStandIn::removeDeviceNode(kDeviceNumber);
     }
 
+    nStandIn::choosePhysicalPages({});
     if (trace != nullptr) {
         nStandIn::setTraceFile(nullptr);
         std::fclose(trace);
     }
-    std::printf("session %s\n", result == 0 ? "complete" : "failed");
+    if (result == kExitComplete) std::printf("session complete\n");
+    else if (result == kExitRefused) std::printf("session ended: the driver refused the board (exit code 1)\n");
+    else std::printf("session failed (exit code %d)\n", static_cast<int>(result));
     return result;
 }

@@ -117,6 +117,18 @@ void choosePhysicalPages(tPhysicalPageChooser chooser)
     all.chooser = std::move(chooser);
 }
 
+tPhysicalPageChooser pagesInOrderFrom(uint64_t first)
+{
+    // Called under the page lists' mutex, for the pages of a list in order.
+    return [next = first & ~(kPageSize - 1), anyYet = false](uint64_t page, uint64_t) mutable {
+        if (page == 0 && anyYet) next += kPageSize;
+        anyYet = true;
+        const uint64_t address = next;
+        next += kPageSize;
+        return address;
+    };
+}
+
 void* hostAddressOf(uint64_t physicalAddress)
 {
     const uint64_t pageAddress = physicalAddress & ~(kPageSize - 1);

@@ -17,6 +17,12 @@ namespace nStandIn {
 using tPhysicalPageChooser = std::function<uint64_t(uint64_t page, uint64_t kernelAddress)>;
 void choosePhysicalPages(tPhysicalPageChooser chooser);
 
+// Physical pages that do not depend on where the heap put the memory, so that
+// two runs write the same trace: page after page from `first` (rounded down
+// to a page), with one page left free between two lists so that no list
+// touches the next.
+tPhysicalPageChooser pagesInOrderFrom(uint64_t first);
+
 // The kernel address behind a physical address of a live page list; any
 // other address is taken to be a kernel address already.
 void* hostAddressOf(uint64_t physicalAddress);

@@ -57,17 +57,22 @@ tWindow* findWindow(const volatile void* address, uint64_t& offset)
     return nullptr;
 }
 
+void writeLine(const char* line)
+{
+    nStandIn::tInternalScope internal;
+    tTrace& t = trace();
+    std::lock_guard<std::mutex> guard(t.mutex);
+    if (t.file != nullptr) std::fprintf(t.file, "%s\n", line);
+    if (t.capturing) t.lines.emplace_back(line);
+}
+
 void writeTraceLine(uint64_t offset, char direction, unsigned widthBits, uint64_t value)
 {
     char line[64];
     std::snprintf(line, sizeof line, "%c%u 0x%08llx 0x%0*llx", direction, widthBits,
                   static_cast<unsigned long long>(offset), static_cast<int>(widthBits / 4),
                   static_cast<unsigned long long>(value));
-    nStandIn::tInternalScope internal;
-    tTrace& t = trace();
-    std::lock_guard<std::mutex> guard(t.mutex);
-    if (t.file != nullptr) std::fprintf(t.file, "%s\n", line);
-    if (t.capturing) t.lines.emplace_back(line);
+    writeLine(line);
 }
 
 // An access that starts inside a window but runs past its end would reach
@@ -191,6 +196,13 @@ void traceAccess(const volatile void* address, char direction, unsigned widthBit
     if (!gTracing.load(std::memory_order_relaxed)) return;
     uint64_t offset = 0;
     if (findWindow(address, offset) != nullptr) writeTraceLine(offset, direction, widthBits, value);
+}
+
+void traceComment(const std::string& text)
+{
+    if (!gTracing.load(std::memory_order_relaxed)) return;
+    tInternalScope internal;
+    writeLine(("# " + text).c_str());
 }
 
 } // namespace nStandIn

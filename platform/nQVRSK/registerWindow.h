@@ -21,11 +21,14 @@ public:
 void registerWindow(void* base, uint64_t size, iRegisterWindowDevice* device);
 void unregisterWindow(void* base);
 
-// Trace of window accesses: "W32 0x00020534 0x000000ff". A null file stops it.
+// Trace of window accesses: "W32 0x00020534 0x000000ff", and comment lines
+// that start with "# ". A null file stops it.
 void setTraceFile(FILE* file);
 // Keeps the lines in memory as well (tests read them back).
 void startTraceCapture();
 std::vector<std::string> stopTraceCapture();
+// A line "# text" between the access lines, marking where a step begins.
+void traceComment(const std::string& text);
 // Used by 64-bit paths that reach a window's memory directly, so the trace
 // can still show them.
 void traceAccess(const volatile void* address, char direction, unsigned widthBits, uint64_t value);

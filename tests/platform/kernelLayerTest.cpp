@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -184,4 +185,52 @@ TEST_F(KernelLayer, PageListsCanHaveDiscontiguousPagesAbove4GB)
     nQVRSK220_tPageList_destroy(list);
     // Gone with its list: the address is no longer one of its pages.
     EXPECT_EQ(nStandIn::hostAddressOf(0x0800'0010), reinterpret_cast<void*>(0x0800'0010));
+}
+
+// Pages handed out in order do not depend on where the heap put the memory:
+// a fresh chooser from the same address gives the same pages again, each
+// list starts a page past the previous one, and the board still finds the
+// host memory behind them.
+TEST_F(KernelLayer, PagesInOrderAreTheSameFromRunToRun)
+{
+    const uint64_t page = nQVRSK100_getPageSize();
+    const auto physicalPagesOfTwoLists = [&] {
+        nStandIn::choosePhysicalPages(nStandIn::pagesInOrderFrom(0x1'0000'0123));
+        void* first = nQVRSK220_tPageList_createFromAllocation(2, 0);
+        void* second = nQVRSK220_tPageList_createFromAllocation(1, 0);
+        nStandIn::choosePhysicalPages({});
+        std::vector<uint64_t> pages{nQVRSK220_tPageList_getPhysicalAddress(first, 0, nullptr),
+                                    nQVRSK220_tPageList_getPhysicalAddress(first, page, nullptr),
+                                    nQVRSK220_tPageList_getPhysicalAddress(second, 0, nullptr)};
+
+        auto* host = static_cast<unsigned char*>(nQVRSK220_tPageList_mapToKernel(second, 0, 1));
+        EXPECT_EQ(nStandIn::hostAddressOf(pages[2] + 0x10), host + 0x10);
+        nQVRSK220_tPageList_unmapFromKernel(second, host);
+        nQVRSK220_tPageList_destroy(second);
+        nQVRSK220_tPageList_destroy(first);
+        return pages;
+    };
+    const std::vector<uint64_t> pages = physicalPagesOfTwoLists();
+    EXPECT_EQ(pages, (std::vector<uint64_t>{0x1'0000'0000, 0x1'0000'1000, 0x1'0000'3000}));
+    EXPECT_EQ(physicalPagesOfTwoLists(), pages);
+}
+
+// A comment goes into the trace between the access lines, where it was made.
+TEST_F(KernelLayer, TraceCommentsMarkStepsBetweenTheAccessLines)
+{
+    struct tEcho final : nStandIn::iRegisterWindowDevice {
+        uint32_t readRegister(uint64_t offset, unsigned) override { return static_cast<uint32_t>(offset); }
+        void writeRegister(uint64_t, unsigned, uint32_t) override {}
+    } device;
+    alignas(8) unsigned char window[16] = {};
+    nStandIn::registerWindow(window, sizeof window, &device);
+    nStandIn::startTraceCapture();
+    nStandIn::traceComment("first step");
+    nQVRSK100_memoryWrite8(window + 4, 0x5A);
+    nStandIn::traceComment("second step");
+    EXPECT_EQ(nQVRSK100_memoryRead16(window + 8), 8u);
+    const std::vector<std::string> trace = nStandIn::stopTraceCapture();
+    nStandIn::unregisterWindow(window);
+    EXPECT_EQ(trace, (std::vector<std::string>{"# first step", "W8 0x00000004 0x5a", "# second step",
+                                               "R16 0x00000008 0x0008"}));
 }
