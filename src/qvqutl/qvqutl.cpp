@@ -54,6 +54,7 @@ void doNothing() {}
 
 } // namespace
 
+nQVMIRLS100::tFormattingHook nQVMIRLS100::formattingHook = qvqutl_vsnPrintf;
 qvqutl_PrintHook printHook = qvqutl_printToDebugger;
 qvqutl_HaltHook haltHook = qvqutl_halt;
 int32_t printThreshold = 4096;

@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kSource = "qvvor3/tHollinVOR3Bus";
 constexpr struct {
     nQVTRAW100::tReportSite noChipDescriptor{kSource, 0};
+    nQVTRAW100::tReportSite nullChipDescriptor{kSource, 0};
     nQVTRAW100::tReportSite noPlatformDevice{kSource, 0};
     nQVTRAW100::tReportSite busDevice{kSource, 0};
     nQVTRAW100::tReportSite windowNotMapped{kSource, 0};
@@ -157,9 +158,17 @@ tHollinVOR3Bus::tHollinVOR3Bus(uint32_t simulated, iPlatformDevice* platformDevi
     : descriptors_(descriptors), simulated_(simulated), platformDevice_(platformDevice), deviceGUID_(deviceGUID)
 {
     if (status.isFatal()) return;
-    if (descriptors_ == nullptr || descriptors_->empty() || (*descriptors_)[0] == nullptr) {
+    if (descriptors_ == nullptr || descriptors_->empty()) {
         nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.noChipDescriptor);
         return;
+    }
+    // The getters index the blocks by chip number: a chip left out would
+    // shift every later chip onto the wrong number.
+    for (std::size_t c = 0; c < descriptors_->size(); ++c) {
+        if ((*descriptors_)[c] == nullptr) {
+            nQVTRAW100::reportAt(status, nQVTRAW100::kMissingObject, kSites.nullChipDescriptor);
+            return;
+        }
     }
     const tChip& first = *(*descriptors_)[0];
     mapSize_ = first.chipOffset + first.chipSize;
@@ -172,8 +181,6 @@ tHollinVOR3Bus::tHollinVOR3Bus(uint32_t simulated, iPlatformDevice* platformDevi
     createDMAChannels(status);
     if (status.isFatal()) return;
     for (uint32_t c = 0; c < chipCount_; ++c) {
-        // A missing record after the first has nothing to build.
-        if ((*descriptors_)[c] == nullptr) continue;
         buildChip(*(*descriptors_)[c], status);
         if (status.isFatal()) return;
         createStatusPushMemoryManager(c, status);

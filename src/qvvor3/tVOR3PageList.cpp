@@ -86,6 +86,7 @@ tVOR3PageList::tPhysicalRange tVOR3PageList::getPhysicalAddress(uint64_t offset)
 
 void tVOR3PageList::free(nQVTRAW100::tStatus2& status)
 {
+    if (status.isFatal()) return;
     unmapFromKernel();
     size_ = 0;
     if (record_.handle != nullptr) nQVRSK220_tPageList_destroy(record_.handle);

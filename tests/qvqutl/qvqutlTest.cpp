@@ -39,6 +39,16 @@ protected:
     }
 };
 
+// First in the file: every test below sets the hook back to this function,
+// so only here is the value the module started with seen for sure.
+TEST_F(DebugPrinter, TheFormatterStartsAsThePrintersOwnFunction)
+{
+    EXPECT_EQ(formattingHook, &qvqutl_vsnPrintf);
+    char buffer[8];
+    EXPECT_EQ(nQVMIRLS100::formatBounded(buffer, sizeof buffer, "%d-%s", 12345, "abc"), 9);
+    EXPECT_STREQ(buffer, "12345-a");
+}
+
 TEST_F(DebugPrinter, ThePrefixNamesComponentFileAndLine)
 {
     const std::string file40 = "0123456789012345678901234567890123456789";

@@ -367,23 +367,47 @@ TEST_F(HollinBus, GettersAnswerByChipAndReportOutOfRangeAtTheirLines)
     EXPECT_EQ(bus->getBusDevice(), &board.deviceNode().busDevice());
 }
 
-TEST_F(HollinBus, NoChipDescriptorBuildsNothing)
+TEST_F(HollinBus, NoChipDescriptorOrANullOneBuildsNothing)
 {
-    tHollinVOR3Bus::tChipDescriptors empty;
-    tHollinVOR3Bus::tChipDescriptors nullFirst;
-    nQVTRAW100::tStatus2 ignored;
-    nullFirst.append(nullptr, ignored);
-    for (const tHollinVOR3Bus::tChipDescriptors* list : {&empty, &nullFirst}) {
-        const nStandIn::tHeldCounts before = nStandIn::heldCounts();
-        nQVTRAW100::tStatus2 status;
-        auto bus = std::unique_ptr<tHollinVOR3Bus>(new (nQVMIRLS100::kAllocDefault)
-                                                       tHollinVOR3Bus(0, &board.deviceNode(), list, guid, status));
-        EXPECT_EQ(status.code, -50150);
-        EXPECT_EQ(bus->getBusDevice(), nullptr);
-        EXPECT_EQ(board.deviceNode().busDevicesHeld(), 0u);
-        bus.reset();
-        status.clear();
-        EXPECT_EQ(nStandIn::heldCounts(), before);
+    using tRecord = const nQVVOR3100::tVOR3ChipDescriptor*;
+    const tRecord first = nQVMERLR100::kKivChipDescriptors[0];
+    const tRecord second = nQVMERLR100::kKivChipDescriptors[1];
+    const struct {
+        const char* name;
+        std::vector<tRecord> records;
+        int32_t code;
+    } cases[] = {
+        {"empty", {}, -50150},
+        {"null first", {nullptr, second}, -50004},
+        {"null second", {first, nullptr}, -50004},
+        {"null between", {first, nullptr, second}, -50004},
+        {"null last of three", {first, second, nullptr}, -50004},
+    };
+    for (uint32_t simulated : {0u, 1u}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", simulated " << simulated);
+            tHollinVOR3Bus::tChipDescriptors list;
+            nQVTRAW100::tStatus2 filled;
+            for (tRecord record : c.records) list.append(record, filled);
+            ASSERT_EQ(filled.code, 0);
+            const nStandIn::tHeldCounts before = nStandIn::heldCounts();
+            nQVTRAW100::tStatus2 status;
+            nStandIn::startTraceCapture();
+            auto bus = std::unique_ptr<tHollinVOR3Bus>(new (nQVMIRLS100::kAllocDefault)
+                                                           tHollinVOR3Bus(simulated, &board.deviceNode(), &list, guid, status));
+            EXPECT_TRUE(nStandIn::stopTraceCapture().empty());
+            EXPECT_EQ(status.code, c.code);
+            EXPECT_EQ(bus->getBusDevice(), nullptr);
+            EXPECT_EQ(bus->getNumberOfChips(), 0);
+            EXPECT_EQ(board.deviceNode().busDevicesHeld(), 0u);
+            // Nothing to hand out: every chip's look-up is refused.
+            nQVTRAW100::tStatus2 asked;
+            EXPECT_EQ(bus->getStatusPushMemoryManager(1, asked), nullptr);
+            EXPECT_EQ(asked.code, -50150);
+            bus.reset();
+            status.clear();
+            EXPECT_EQ(nStandIn::heldCounts(), before);
+        }
     }
 
     nQVTRAW100::tStatus2 failed;

@@ -6,6 +6,7 @@
 #include "qvvor3/tVOR3UserMemoryHandle.h"
 
 #include "platform/tStandInFixture.h"
+#include "standIn/heldCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,28 @@ TEST_F(VOR3PageList, EachHandleIsReleasedOnce)
     EXPECT_EQ(countOf(names, "nQVRSK220_tPageList_destroy"), 2);
     EXPECT_EQ(countOf(names, "nQVRSK220_tPageList_unmapFromKernel"), 2);
     EXPECT_EQ(status.code, 0);
+}
+
+TEST_F(VOR3PageList, FreeOnAStatusHoldingAnErrorKeepsTheListAndTheDestructorFreesIt)
+{
+    const nStandIn::tHeldCounts held = nStandIn::heldCounts();
+    {
+        tVOR3PageList list;
+        list.allocate(704, false, status, 0);
+        void* kernel = list.mapToKernel(status);
+        void* handle = list.getPageList()->handle;
+        tStatus2 failed;
+        failed.code = -50003;
+        nStandIn::startRecording();
+        list.free(failed);
+        EXPECT_EQ(stopAndNames(), tNames{});
+        EXPECT_EQ(failed.code, -50003);
+        EXPECT_EQ(list.getSize(), 704u);
+        EXPECT_EQ(list.getPageList()->handle, handle);
+        EXPECT_EQ(list.mapToKernel(status), kernel);
+        EXPECT_EQ(status.code, 0);
+    }
+    EXPECT_EQ(nStandIn::heldCounts(), held);
 }
 
 TEST_F(VOR3PageList, UserHandleMapsForItsOwnerOnly)

@@ -6,11 +6,6 @@ namespace nQVMIRLS100 {
 
 namespace {
 
-int forwardToKernel(char* buffer, std::size_t size, const char* format, va_list arguments)
-{
-    return nQVRSK100_vsnPrintf(buffer, size, format, arguments);
-}
-
 char digitFor(uint64_t digit) { return static_cast<char>(digit < 10 ? '0' + digit : 'A' + (digit - 10)); }
 
 bool isBlank(char c) { return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' '; }
@@ -51,8 +46,6 @@ std::size_t scanArguments(char* text, char** arguments, bool write)
 }
 
 } // namespace
-
-tFormattingHook formattingHook = forwardToKernel;
 
 int formatBounded(char* buffer, std::size_t size, const char* format, va_list arguments)
 {

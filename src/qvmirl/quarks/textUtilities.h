@@ -8,8 +8,9 @@
 
 namespace nQVMIRLS100 {
 
-// The replaceable bounded formatter; by default it forwards to the kernel
-// layer's vsnPrintf. The debug printer owns and may replace it.
+// The replaceable bounded formatter. The debug printer owns it: it starts as
+// the printer's qvqutl_vsnPrintf, so that setting that function back restores
+// the default exactly.
 using tFormattingHook = int (*)(char* buffer, std::size_t size, const char* format, va_list arguments);
 extern tFormattingHook formattingHook;
 

@@ -1,12 +1,13 @@
 #pragma once
 // The driver's pool of one resource: it hands its single object to one
-// requester at a time. The change-detection supervisor's reserver reads the
-// held object straight from the field.
+// requester at a time, through the framework's exclusive strategy, so that a
+// refused requester meets the framework's code. The change-detection
+// supervisor's reserver reads the held object straight from the field.
 
 #include "nQVPLM100/iLeafResourcePool.h"
+#include "nQVPLM100/tExclusiveReservationStrategy.h"
 #include "nQVVNT100/tObject.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace nQVMERLR100 {
@@ -29,25 +30,23 @@ public:
 
     bool isPartiallyReserved(nQVTRAW100::tStatus2& status) override
     {
-        return status.isNotFatal() && reserved_.load(std::memory_order_acquire);
+        return status.isNotFatal() && strategy_.isHeld();
     }
-    // Granted to one requester at a time.
-    uint32_t reserve(const nQVPLM100::iIdentifier*, nQVTRAW100::tStatus2& status) override
+    // Granted to one requester at a time; a refusal carries -50103.
+    uint32_t reserve(const nQVPLM100::iIdentifier* requester, nQVTRAW100::tStatus2& status) override
     {
-        if (status.isFatal()) return 0;
-        bool expected = false;
-        return reserved_.compare_exchange_strong(expected, true) ? 1 : 0;
+        return strategy_.reserve(requester, status) ? 1 : 0;
     }
-    void release(const nQVPLM100::iIdentifier*, nQVTRAW100::tStatus2& status) override
+    void release(const nQVPLM100::iIdentifier* requester, nQVTRAW100::tStatus2& status) override
     {
-        if (status.isNotFatal()) reserved_.store(false, std::memory_order_release);
+        strategy_.release(requester, status);
     }
 
     // The held object; null when the pool holds none.
     tHeld primitive;
 
 private:
-    std::atomic<bool> reserved_{false};
+    nQVPLM100::tExclusiveReservationStrategy strategy_;
 };
 
 } // namespace nQVMERLR100

@@ -118,19 +118,19 @@ tConfigPortHelper::tConfigPortHelper(uint64_t barBase, tBridgeRegisters* bridgeR
     blockMap_ = allocate<tHollinConfigPort>(*status, kConstructionSite, blockAccessor_, status);
     if (status->isFatal() || blockMap_ == nullptr) return;
 
-    portCount_ = static_cast<uint8_t>(readBridge(kPortCountRegister) >> 24);
+    portSlots_ = static_cast<uint8_t>(readBridge(kPortCountRegister) >> 24);
 
-    inUse_ = allocateTable<uint32_t>(portCount_, *status, kConstructionSite);
-    if (inUse_ != nullptr) portAccessors_ = allocateTable<iVOR3BusAccessor*>(portCount_, *status, kConstructionSite);
-    if (portAccessors_ != nullptr) bitBangingMaps_ = allocateTable<tHollinConfigPortBitBanging*>(portCount_, *status, kConstructionSite);
-    if (bitBangingMaps_ != nullptr) spiMaps_ = allocateTable<tHollinConfigPortSPI*>(portCount_, *status, kConstructionSite);
-    if (spiMaps_ != nullptr) parallelMaps_ = allocateTable<tHollinConfigPortParallel*>(portCount_, *status, kConstructionSite);
-    if (parallelMaps_ != nullptr) i2cMaps_ = allocateTable<tHollinConfigPortI2C*>(portCount_, *status, kConstructionSite);
-    if (i2cMaps_ != nullptr) fpgaMaps_ = allocateTable<tHollinConfigPortFPGA*>(portCount_, *status, kConstructionSite);
-    if (fpgaMaps_ != nullptr) windowAccessors_ = allocateTable<iVOR3BusAccessor*>(portCount_, *status, kConstructionSite);
+    inUse_ = allocateTable<uint32_t>(portSlots_, *status, kConstructionSite);
+    if (inUse_ != nullptr) portAccessors_ = allocateTable<iVOR3BusAccessor*>(portSlots_, *status, kConstructionSite);
+    if (portAccessors_ != nullptr) bitBangingMaps_ = allocateTable<tHollinConfigPortBitBanging*>(portSlots_, *status, kConstructionSite);
+    if (bitBangingMaps_ != nullptr) spiMaps_ = allocateTable<tHollinConfigPortSPI*>(portSlots_, *status, kConstructionSite);
+    if (spiMaps_ != nullptr) parallelMaps_ = allocateTable<tHollinConfigPortParallel*>(portSlots_, *status, kConstructionSite);
+    if (parallelMaps_ != nullptr) i2cMaps_ = allocateTable<tHollinConfigPortI2C*>(portSlots_, *status, kConstructionSite);
+    if (i2cMaps_ != nullptr) fpgaMaps_ = allocateTable<tHollinConfigPortFPGA*>(portSlots_, *status, kConstructionSite);
+    if (fpgaMaps_ != nullptr) windowAccessors_ = allocateTable<iVOR3BusAccessor*>(portSlots_, *status, kConstructionSite);
     if (status->isFatal() || windowAccessors_ == nullptr) return;
 
-    for (uint32_t p = 0; p < portCount_; ++p) {
+    for (uint32_t p = 0; p < portSlots_; ++p) {
         writeBridge(windowTarget(p), 0);
         inUse_[p] = 0;
         iVOR3BusAccessor* accessor = allocate<tHollinVOR3BusAccessor>(
@@ -153,6 +153,10 @@ tConfigPortHelper::tConfigPortHelper(uint64_t barBase, tBridgeRegisters* bridgeR
         delete lock_;
         lock_ = nullptr;
     }
+    // Only a whole helper has ports: on one that stopped part-way every
+    // request fails the port check, with its code, instead of handing out
+    // a map that was never built.
+    if (lock_ != nullptr) portCount_ = portSlots_;
 }
 
 tConfigPortHelper::~tConfigPortHelper()
@@ -161,7 +165,7 @@ tConfigPortHelper::~tConfigPortHelper()
     lock_ = nullptr;
 
     if (portAccessors_ != nullptr) {
-        for (uint32_t p = portCount_; p-- > 0;) {
+        for (uint32_t p = portSlots_; p-- > 0;) {
             if (windowAccessors_ != nullptr && windowAccessors_[p] != nullptr) {
                 delete windowAccessors_[p];
                 windowAccessors_[p] = nullptr;

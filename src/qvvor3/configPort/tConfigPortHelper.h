@@ -69,6 +69,7 @@ public:
     void _i2cWriteCommand(uint32_t byte, nQVTRAW100::tStatus2& status);
     void _i2cWaitForNotBusy(nQVTRAW100::tStatus2& status);
 
+    // 0 on a helper whose construction failed.
     uint8_t getPortCount() const { return portCount_; }
     tHollinConfigPort* getBlockMap() const { return blockMap_; }
 
@@ -96,7 +97,8 @@ private:
     uint32_t* pageTable_ = nullptr;
     iVOR3BusAccessor* blockAccessor_ = nullptr;
     tHollinConfigPort* blockMap_ = nullptr;
-    uint8_t portCount_ = 0;
+    uint8_t portSlots_ = 0;   // entries of the per-port tables
+    uint8_t portCount_ = 0;   // ports served: 0 until construction has completed
     uint32_t* inUse_ = nullptr;
     uint8_t parallelOwner_ = kNoOwner;
     uint8_t i2cOwner_ = kNoOwner;

@@ -1,6 +1,8 @@
 // What the singular reserver relies on of the driver's change-detection
 // pool: the pool answers its own class identity with itself, defers the
-// pool base's identity, and holds the primitive in a field (null when none).
+// pool base's identity, and holds the primitive in a field (null when none);
+// it grants itself to one requester at a time, as the framework's exclusive
+// strategy does.
 
 #include "nQVVNT100/tObject.h"
 #include "qvrufp/vor3/dio/tMerlowChangeDetectionPrimitive.h"
@@ -24,6 +26,42 @@ TEST(ChangeDetectionPool, CastsByIdentityAndHoldsThePrimitiveInAField)
         EXPECT_EQ(nQVVNT100::identityCast<nQVVNT100::tObject>(object), object);
         EXPECT_EQ(pool.primitive, held);
     }
+}
+
+TEST(ChangeDetectionPool, ASecondReserveIsRefusedWithTheFrameworksCode)
+{
+    tPool pool(reinterpret_cast<nQVMERLP100::tMerlowChangeDetectionPrimitive*>(0x1000));
+    nQVTRAW100::tStatus2 first;
+    EXPECT_EQ(pool.reserve(nullptr, first), 1u);
+    EXPECT_EQ(first.code, 0);
+    EXPECT_TRUE(pool.isPartiallyReserved(first));
+
+    nQVTRAW100::tStatus2 second;
+    EXPECT_EQ(pool.reserve(nullptr, second), 0u);
+    EXPECT_EQ(second.code, -50103);
+    EXPECT_TRUE(pool.isPartiallyReserved(first));   // still the first requester's
+
+    pool.release(nullptr, first);
+    EXPECT_EQ(first.code, 0);
+    EXPECT_FALSE(pool.isPartiallyReserved(first));
+    nQVTRAW100::tStatus2 again;
+    EXPECT_EQ(pool.reserve(nullptr, again), 1u);
+    EXPECT_EQ(again.code, 0);
+}
+
+TEST(ChangeDetectionPool, AStatusHoldingAnErrorReservesAndReleasesNothing)
+{
+    tPool pool;
+    nQVTRAW100::tStatus2 failed;
+    failed.code = -50003;
+    EXPECT_EQ(pool.reserve(nullptr, failed), 0u);
+    EXPECT_EQ(failed.code, -50003);
+    nQVTRAW100::tStatus2 clean;
+    EXPECT_FALSE(pool.isPartiallyReserved(clean));
+
+    EXPECT_EQ(pool.reserve(nullptr, clean), 1u);
+    pool.release(nullptr, failed);
+    EXPECT_TRUE(pool.isPartiallyReserved(clean));
 }
 
 } // namespace

@@ -192,6 +192,49 @@ TEST_F(ConfigPortHelper, PortsAreHandedOutOnceWithTheirModeAndOwner)
     EXPECT_FALSE(status.isFatal());
 }
 
+TEST_F(ConfigPortHelper, AHelperWhoseConstructionFailedHasNoPortsAndRefusesEveryRequest)
+{
+    using nStandIn::tFailKind;
+    using tRequest = const void* (*)(tConfigPortHelper&, tStatus2*);
+    const struct {
+        const char* name;
+        tRequest request;
+    } requests[] = {
+        {"parallel", [](tConfigPortHelper& h, tStatus2* s) -> const void* { return h.acquireParallelPort(0, s); }},
+        {"SPI", [](tConfigPortHelper& h, tStatus2* s) -> const void* { return h.acquireSPIPort(0, false, s); }},
+        {"exclusive SPI", [](tConfigPortHelper& h, tStatus2* s) -> const void* { return h.acquireSPIPort(0, true, s); }},
+        {"bit-banging", [](tConfigPortHelper& h, tStatus2* s) -> const void* { return h.acquireBitBangingPort(0, s); }},
+        {"FPGA", [](tConfigPortHelper& h, tStatus2* s) -> const void* { return h.acquireFPGAPort(0, s); }},
+        {"I2C", [](tConfigPortHelper& h, tStatus2* s) -> const void* { return h.acquireI2CPort(0, s); }},
+        {"window", [](tConfigPortHelper& h, tStatus2* s) -> const void* { return h.openMemoryWindow(0, 0x800, s, 0); }},
+        {"release", [](tConfigPortHelper& h, tStatus2* s) -> const void* { h.releasePort(0, s); return nullptr; }},
+    };
+    unsigned failedBuilds = 0;
+    for (tFailKind kind : {tFailKind::platformAllocation, tFailKind::kernelMalloc, tFailKind::spinLock, tFailKind::kernelMutex}) {
+        for (unsigned nth = 1;; ++nth) {
+            SCOPED_TRACE(testing::Message() << "kind " << static_cast<unsigned>(kind) << ", call " << nth);
+            tStatus2 built;
+            unsigned calls = 0;
+            std::unique_ptr<tConfigPortHelper> helper;
+            {
+                nStandIn::tFailureSpan fail(kind, nth);
+                helper = std::make_unique<tConfigPortHelper>(bridge.base, &bridge, kRegionStart, kRegionEnd, &built);
+                calls = fail.calls();
+            }
+            if (calls < nth) break;
+            if (built.isNotFatal()) continue;   // a creation that may fail quietly
+            ++failedBuilds;
+            EXPECT_EQ(helper->getPortCount(), 0);
+            for (const auto& r : requests) {
+                tStatus2 asked;
+                EXPECT_EQ(r.request(*helper, &asked), nullptr) << r.name;
+                EXPECT_EQ(asked.code, nQVTRAW100::kNotApplicable) << r.name;
+            }
+        }
+    }
+    EXPECT_GT(failedBuilds, 10u);
+}
+
 TEST_F(ConfigPortHelper, EveryRefusalReportsAtItsLineAndWritesNothing)
 {
     auto helper = build();

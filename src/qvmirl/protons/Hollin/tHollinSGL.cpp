@@ -353,7 +353,9 @@ void tHollinSGL::finishCircular(nQVMIRLS100::tStatus& status)
         if (status.isFatal()) return;
     }
     current_->next = first_;
-    if (first_->next == current_ && current_ != first_) current_->flags |= kSecondOfTwoFlag;
+    // The flags are set, not added to: a chain finished as a line before
+    // loses its last mark, or the device would stop instead of looping.
+    current_->flags = first_->next == current_ && current_ != first_ ? kSecondOfTwoFlag : 0;
     writeHeadersAndCommit();
 }
 
@@ -361,7 +363,8 @@ void tHollinSGL::finishLinear()
 {
     if (current_ == nullptr) return;
     current_->next = nullptr;
-    current_->flags |= kLastLinkFlag;
+    // Set, not added to: a ring closed before leaves no second-link mark.
+    current_->flags = kLastLinkFlag;
     writeHeadersAndCommit();
 }
 

@@ -504,6 +504,40 @@ TEST_F(HollinSGL, RebalancingFillsTheLastLinkFromItsPredecessors)
     EXPECT_EQ(descriptorsOf(links), appended);
 }
 
+TEST_F(HollinSGL, ASecondFinishTheOtherWayLeavesOnlyItsOwnFlag)
+{
+    // Links of 64 bytes hold three address descriptors; the appended one
+    // fits in the last link, so the chain keeps its links between finishes.
+    const struct {
+        uint32_t appends; // 5: two links, 8: three links
+        bool ringFirst;
+    } cases[] = {{5, false}, {8, false}, {5, true}, {8, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.appends << " appends, ring first " << c.ringFirst);
+        tHollinSGL list;
+        auto local = nQVMIRLS100::makeShortStatus();
+        list.initialize(&configuration, 64, local);
+        const auto finish = [&](bool ring) {
+            if (ring)
+                list.finishCircular(local);
+            else
+                list.finishLinear();
+        };
+        std::vector<tDescriptor> appended;
+        for (uint32_t i = 1; i <= c.appends + 1; ++i) {
+            if (i == c.appends + 1) finish(c.ringFirst);
+            list.appendAddress(0x1000 * i, i, local, false);
+            appended.push_back(address(0x1000 * i, i));
+        }
+        finish(!c.ringFirst);
+        ASSERT_EQ(local.code, 0);
+        const std::vector<tDeviceLink> links = walk(list);
+        EXPECT_EQ(links.size(), c.appends == 5 ? 2u : 3u);
+        EXPECT_EQ(descriptorsOf(links), appended);
+        checkChainShape(list, links, !c.ringFirst);
+    }
+}
+
 TEST_F(HollinSGL, RefillingAfterResetStillKeepsOrder)
 {
     std::mt19937 random(7);

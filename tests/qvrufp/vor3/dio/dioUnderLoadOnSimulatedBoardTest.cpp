@@ -107,7 +107,9 @@ protected:
             digitalInput[c].reset();
             general[c].reset();
             resolver[c].reset();
-            pushMemory[c].free(local);
+            // Its own status: a failed step above must not keep the pages.
+            tStatus2 scratch;
+            pushMemory[c].free(scratch);
         }
         proxy.reset();
         bus.reset();

@@ -110,7 +110,9 @@ protected:
             chip.source.reset();
             chip.dispatcher.reset();
             chip.resolver.reset();
-            chip.memory.free(local);
+            // Its own status: a failed step above must not keep the pages.
+            tStatus2 scratch;
+            chip.memory.free(scratch);
         }
         proxy.reset();
         bus.reset();
