@@ -1,6 +1,7 @@
 #include "qvvor3/tStatusPushMemoryManager.h"
 
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
+#include "qvmirl/protons/dma/deviceFences.h"
 #include "qvmirl/quarks/synchronization/tAutoLock.h"
 #include "qvtraw/statusCodes.h"
 #include "qvtraw/tReportSite.h"
@@ -250,7 +251,7 @@ bool tStatusPushMemoryManager::readSnapshot(uint32_t group, uint32_t* destinatio
     // Trailer first, header last: the chip writes the header first and the
     // trailer last, so equal ends mean nothing between them changed.
     for (uint32_t w = last + 1; w-- > 0;) destination[w] = words[w];
-    std::atomic_thread_fence(std::memory_order_acquire);
+    nQVMERLR100::nQVMIRL000::deviceLoadFence();
     return destination[0] == destination[last];
 }
 

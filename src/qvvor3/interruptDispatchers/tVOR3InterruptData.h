@@ -52,11 +52,13 @@ public:
         if (!status.isFatal()) controller_->acknowledge(status);
     }
 
+    // The second read of a slot is sequentially consistent: it orders the
+    // call against the slot's exchange on the atomic itself, where the thread
+    // sanitizer sees the order (it does not model a fence).
     void callPrimary()
     {
         if (primaryHandler_.load(std::memory_order_relaxed) == nullptr) return;
-        tPrimary* handler = primaryHandler_.load(std::memory_order_acquire);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        tPrimary* handler = primaryHandler_.load(std::memory_order_seq_cst);
         if (handler == nullptr) return;
         primaryCount_.fetch_add(1, std::memory_order_relaxed);
         handler->handlePrimaryInterrupt();
@@ -65,8 +67,7 @@ public:
     void callSecondary()
     {
         if (secondaryHandler_.load(std::memory_order_relaxed) == nullptr) return;
-        tSecondary* handler = secondaryHandler_.load(std::memory_order_acquire);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        tSecondary* handler = secondaryHandler_.load(std::memory_order_seq_cst);
         if (handler == nullptr) return;
         secondaryCount_.fetch_add(1, std::memory_order_relaxed);
         handler->handleSecondaryInterrupt();

@@ -452,9 +452,10 @@ private:
 
     tRegister* registerOfHandle(uint32_t handle, nQVTRAW100::tStatus2* status, uint32_t line)
     {
+        // Bounded by the array itself (the map's register count is the same
+        // number), so the compiler sees the index stay inside it.
         const uint32_t id = tFieldHandle::idOf(handle);
-        if (!this->isKnownId(id, status, line)) return nullptr;
-        tRegister* r = this->registerById[id];
+        tRegister* r = id < std::size(registerById) ? registerById[id] : nullptr;
         if (r == nullptr) reportCode(status, kBadIdOrField, kInfo.source, line);
         return r;
     }

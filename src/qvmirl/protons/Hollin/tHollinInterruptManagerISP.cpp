@@ -3,8 +3,8 @@
 #include "qvtraw/tReportSite.h"
 
 #include "nQVRSK/nQVRSK.h"
+#include "qvmirl/protons/dma/deviceFences.h"
 
-#include <atomic>
 
 namespace nQVMERLR100::nQVMIRL000 {
 
@@ -122,7 +122,7 @@ uint32_t tHollinInterruptManagerISP::dequeueInterrupt()
     if (ringIndex_ == 0) {
         ringMap_.completeDMA(ringMap_.loadedSize());
         // Every later read of the ring must see what the device wrote.
-        std::atomic_thread_fence(std::memory_order_acquire);
+        deviceLoadFence();
     }
     return causeWords()[ringIndex_++];
 }

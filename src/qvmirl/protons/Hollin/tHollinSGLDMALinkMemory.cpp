@@ -1,11 +1,11 @@
 #include "qvmirl/protons/Hollin/tHollinSGLDMALinkMemory.h"
 
 #include "nQVRSK/nQVRSK.h"
+#include "qvmirl/protons/dma/deviceFences.h"
 #include "qvmirl/quarks/tStatus.h"
 #include "qvmirl/quarks/tStatus.h"
 #include "qvtraw/statusCodes.h"
 
-#include <atomic>
 
 namespace nQVMERLR100::nQVMIRL000 {
 
@@ -71,7 +71,7 @@ void tHollinSGL::tDMALinkMemory::consume(uint64_t bytes)
 void tHollinSGL::tDMALinkMemory::commit()
 {
     // Every descriptor store must be visible before the device may read it.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    deviceStoreFence();
     map_.prepareForDMA();
 }
 

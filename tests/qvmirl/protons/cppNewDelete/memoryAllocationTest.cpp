@@ -225,27 +225,29 @@ TEST_F(MemoryAllocation, PageLockedBlocksComeFromALocalBlockReferenceWithAlignme
          [](std::size_t*) { return nQVMIRLS100::allocatePageLockedArray(nullptr, 96, 0, 0); },
          "tWEMBblockReferenceBase::allocate", 96, 96},
     };
+    // Named in each message rather than by a scoped trace: gtest keeps the
+    // trace stack's storage, which the fixture would count as held.
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.form);
         std::size_t size = 64;
         nStandIn::startRecording();
         void* block = c.allocate(&size);
         const auto calls = stopAndCalls();
-        ASSERT_NE(block, nullptr);
+        ASSERT_NE(block, nullptr) << c.form;
         std::vector<std::pair<std::string, std::vector<uint64_t>>> requests; // (count, alignment)
         uint64_t allocated = 0;
         for (const auto& call : calls) {
             if (call.name.rfind("tWEMB", 0) == 0) requests.emplace_back(call.name, call.args);
             if (call.name == "_memNewUsingCRT") allocated = call.args.at(0);
         }
-        EXPECT_EQ(requests, (std::vector<std::pair<std::string, std::vector<uint64_t>>>{{c.request, {c.count, 8}}}));
+        EXPECT_EQ(requests, (std::vector<std::pair<std::string, std::vector<uint64_t>>>{{c.request, {c.count, 8}}}))
+            << c.form;
         // The address is the platform's block itself: all of it is usable, and
         // it is released as a block (the fixture checks nothing stays held).
-        EXPECT_EQ(allocated, c.bytes);
+        EXPECT_EQ(allocated, c.bytes) << c.form;
         std::memset(block, 0x5A, c.bytes);
         ::operator delete(block);
 
         nStandIn::failNth(tFailKind::memoryBlock, 1);
-        EXPECT_EQ(c.allocate(&size), nullptr);
+        EXPECT_EQ(c.allocate(&size), nullptr) << c.form;
     }
 }
