@@ -4,6 +4,9 @@
 // snapshot words and live registers and writes the same bytes to the same
 // stream. Before each sample the first controller's group-6 copy is advanced
 // in host memory as the engine would write it; both rows pay that alike.
+// After the table the program prints the driver's time over the minimal
+// sequence's (processor time per sample, medians when repeated) and the
+// driver's samples per second, from the same run.
 
 #include "qvrufp/vor3/dio/tPCIe8823ChangeDetectionPrimitive.h"
 #include "standIn/callLog.h"
@@ -12,6 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <iomanip>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,7 +80,7 @@ void driver_sample(benchmark::State& state)
         bench.advance();
         bench.board.primitive->processInterrupt();
     }
-    if (bench.stream.count != state.iterations()) state.SkipWithError("samples lost");
+    if (bench.stream.count != static_cast<uint64_t>(state.iterations())) state.SkipWithError("samples lost");
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -108,13 +114,53 @@ void minimal_sample(benchmark::State& state)
         std::memcpy(record + 8, &port1, 4);
         bench.stream.writeSamples(record, 12, bench.status);
     }
-    if (bench.stream.count != state.iterations()) state.SkipWithError("samples lost");
+    if (bench.stream.count != static_cast<uint64_t>(state.iterations())) state.SkipWithError("samples lost");
     state.SetItemsProcessed(state.iterations());
 }
 
 BENCHMARK(driver_sample);
 BENCHMARK(minimal_sample);
 
+// The console table, then the ratio line: the one run of each row, or the
+// median of its repetitions.
+class tRatioReporter final : public benchmark::ConsoleReporter {
+public:
+    tRatioReporter() : ConsoleReporter(OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (run.error_occurred || !(median || single)) continue;
+            const std::string& name = run.run_name.function_name;
+            if (name == "driver_sample") driverNs_ = run.GetAdjustedCPUTime();
+            if (name == "minimal_sample") minimalNs_ = run.GetAdjustedCPUTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (driverNs_ <= 0 || minimalNs_ <= 0) return;
+        GetOutputStream() << std::fixed << std::setprecision(2) << "driver/minimal per sample: "
+                          << driverNs_ / minimalNs_ << " (goal <= 1.5); driver: " << std::setprecision(0)
+                          << 1e9 / driverNs_ << " samples per second of processor time\n";
+    }
+
+private:
+    double driverNs_ = 0;
+    double minimalNs_ = 0;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    tRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

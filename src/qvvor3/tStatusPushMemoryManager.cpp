@@ -238,16 +238,17 @@ void tStatusPushMemoryManager::disableGroup(uint32_t group, nQVTRAW100::tStatus2
     if (enabledGroups_ == 0) engine_->disable(&status);
 }
 
+void tStatusPushMemoryManager::refuseFrame(uint32_t group, nQVTRAW100::tStatus2& status)
+{
+    if (checkGroup(group, status) && checkTable(status))
+        nQVTRAW100::reportAt(status, nQVTRAW100::kBadArgument, kSites.badGroup);
+}
+
 bool tStatusPushMemoryManager::readSnapshot(uint32_t group, uint32_t* destination, nQVTRAW100::tStatus2& status)
 {
-    if (!checkGroup(group, status) || !checkTable(status)) return false;
-    const volatile uint32_t* words = groupWords(group);
-    const uint32_t last = loadCount(entryCounts_[group]) + 2;
-    if (last >= stride_) {
-        // A group too small for its frame: the copy would run into the next one.
-        nQVTRAW100::reportAt(status, nQVTRAW100::kBadArgument, kSites.badGroup);
-        return false;
-    }
+    uint32_t last = 0;
+    const volatile uint32_t* words = snapshotFrame(group, last, status);
+    if (words == nullptr) return false;
     // Trailer first, header last: the chip writes the header first and the
     // trailer last, so equal ends mean nothing between them changed.
     for (uint32_t w = last + 1; w-- > 0;) destination[w] = words[w];

@@ -17,6 +17,7 @@
 #include "qvvor3/tVOR3PageList.h"
 #include "qvvor3/tVorEndpointRegMap.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace nQVVOR3100 {
@@ -49,6 +50,12 @@ public:
     // consistent. A torn copy still fills the destination and answers false:
     // the caller reads again.
     bool readSnapshot(uint32_t group, uint32_t* destination, nQVTRAW100::tStatus2& status);
+    // The same copy for a reader that knows its group's size: true, with the
+    // words in destination, when the group holds Words - 3 entries and the
+    // copy is consistent; otherwise false and destination untouched. The
+    // words go straight from the table to destination, on the sample path.
+    template <uint32_t Words>
+    bool readSnapshotOf(uint32_t group, uint32_t (&destination)[Words], nQVTRAW100::tStatus2& status);
 
     volatile uint32_t* getGroupBase(uint32_t group, nQVTRAW100::tStatus2& status);
     volatile uint32_t* getFirstDataWord(uint32_t group, nQVTRAW100::tStatus2& status);
@@ -60,6 +67,10 @@ private:
     bool checkGroup(uint32_t group, nQVTRAW100::tStatus2& status);
     bool checkTable(nQVTRAW100::tStatus2& status);
     volatile uint32_t* groupWords(uint32_t group);
+    // The group's words and the index of its trailer, or null (reported) when
+    // the group cannot be copied.
+    const volatile uint32_t* snapshotFrame(uint32_t group, uint32_t& trailer, nQVTRAW100::tStatus2& status);
+    void refuseFrame(uint32_t group, nQVTRAW100::tStatus2& status);
 
     tVOR3PageList* memory_ = nullptr;   // not owned
     void* table_ = nullptr;
@@ -72,5 +83,41 @@ private:
     tMIRLMutex* lock_ = nullptr;
     uint32_t* entryCounts_ = nullptr;
 };
+
+inline const volatile uint32_t* tStatusPushMemoryManager::snapshotFrame(uint32_t group, uint32_t& trailer,
+                                                                      nQVTRAW100::tStatus2& status)
+{
+    if (status.isFatal()) return nullptr;
+    void* table = std::atomic_ref<void*>(table_).load(std::memory_order_acquire);
+    if (group < groups_ && table != nullptr) {
+        trailer = std::atomic_ref<uint32_t>(entryCounts_[group]).load(std::memory_order_relaxed) + 2;
+        // A group too small for its frame: the copy would run into the next one.
+        if (trailer < stride_) return static_cast<const volatile uint32_t*>(table) + uint64_t{group} * stride_;
+    }
+    refuseFrame(group, status);
+    return nullptr;
+}
+
+template <uint32_t Words>
+inline bool tStatusPushMemoryManager::readSnapshotOf(uint32_t group, uint32_t (&destination)[Words],
+                                                     nQVTRAW100::tStatus2& status)
+{
+    static_assert(Words >= 3, "a copy holds a header, the engine's word and a trailer");
+    uint32_t trailer = 0;
+    const volatile uint32_t* words = snapshotFrame(group, trailer, status);
+    if (words == nullptr || trailer != Words - 1) return false;
+    // Trailer first, header last, as readSnapshot; the words wait in
+    // registers until the ends are found equal.
+    uint32_t copy[Words];
+    for (uint32_t w = Words; w-- > 0;) copy[w] = words[w];
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (copy[0] != copy[Words - 1]) return false;
+    // Word by word: merged into wider stores, the words would go through
+    // the stack, and a wide load of words just stored one at a time waits
+    // for those stores to drain.
+    volatile uint32_t* out = destination;
+    for (uint32_t w = 0; w < Words; ++w) out[w] = copy[w];
+    return true;
+}
 
 } // namespace nQVVOR3100

@@ -237,6 +237,7 @@ TEST_F(StatusPushMemoryManager, BadGroupIsRefusedEverywhere)
         [&](tStatus2& s) { manager->enableGroup(11, s); },
         [&](tStatus2& s) { manager->disableGroup(11, s); },
         [&](tStatus2& s) { EXPECT_FALSE(manager->readSnapshot(11, snapshot, s)); },
+        [&](tStatus2& s) { EXPECT_FALSE(manager->readSnapshotOf(11, snapshot, s)); },
         [&](tStatus2& s) { EXPECT_EQ(manager->getGroupBase(11, s), nullptr); },
         [&](tStatus2& s) { EXPECT_EQ(manager->getFirstDataWord(11, s), nullptr); },
         [&](tStatus2& s) { EXPECT_EQ(manager->getTrailer(11, s), nullptr); },
@@ -259,6 +260,7 @@ TEST_F(StatusPushMemoryManager, NothingTouchesATableThatWasNeverSet)
         [&](tStatus2& s) { m.fillGroup(6, 0, s); },
         [&](tStatus2& s) { m.enableGroup(6, s); },   // the engine would push to bus address 0
         [&](tStatus2& s) { EXPECT_FALSE(m.readSnapshot(6, snapshot, s)); },
+        [&](tStatus2& s) { EXPECT_FALSE(m.readSnapshotOf(6, snapshot, s)); },
         [&](tStatus2& s) { EXPECT_EQ(m.getGroupBase(6, s), nullptr); },
         [&](tStatus2& s) { EXPECT_EQ(m.getFirstDataWord(6, s), nullptr); },
         [&](tStatus2& s) { EXPECT_EQ(m.getTrailer(6, s), nullptr); },
@@ -282,6 +284,7 @@ TEST_F(StatusPushMemoryManager, AStatusHoldingAnErrorDoesNothing)
     manager->enableGroup(6, failed);
     manager->disableGroup(6, failed);
     EXPECT_FALSE(manager->readSnapshot(6, snapshot, failed));
+    EXPECT_FALSE(manager->readSnapshotOf(6, snapshot, failed));
     EXPECT_EQ(manager->getGroupBase(6, failed), nullptr);
     EXPECT_EQ(manager->getMemory(failed), nullptr);
     EXPECT_EQ(failed.code, -1);
@@ -305,6 +308,30 @@ TEST_F(StatusPushMemoryManager, SnapshotIsConsistentOnlyWhenTrailerEqualsHeader)
     EXPECT_FALSE(manager->readSnapshot(6, torn, status));
     EXPECT_EQ(torn[0], 7u);   // filled all the same
     EXPECT_EQ(torn[5], 6u);
+    EXPECT_EQ(status.code, 0);
+}
+
+TEST_F(StatusPushMemoryManager, SizedSnapshotTakesOnlyAWholeCopyOfItsSize)
+{
+    buildWithMemory();
+    manager->addEntry(6, 3, 0x544, status);
+    manager->addEntry(6, 2, 0x548, status);
+    manager->addEntry(6, 3, 0x540, status);
+    const uint32_t whole[] = {7, 0, 0x11, 0x22, 0x33, 7};
+    for (int w = 0; w < 6; ++w) table[96 + w] = whole[w];
+    uint32_t snapshot[6] = {};
+    EXPECT_TRUE(manager->readSnapshotOf(6, snapshot, status));
+    EXPECT_EQ(std::vector<uint32_t>(snapshot, snapshot + 6), std::vector<uint32_t>(whole, whole + 6));
+
+    // A torn copy, or a group of another size, never reaches the destination.
+    table[101] = 6;
+    uint32_t untouched[6] = {9, 9, 9, 9, 9, 9};
+    EXPECT_FALSE(manager->readSnapshotOf(6, untouched, status));
+    table[101] = 7;
+    uint32_t larger[7] = {9, 9, 9, 9, 9, 9, 9};
+    EXPECT_FALSE(manager->readSnapshotOf(6, larger, status));
+    EXPECT_EQ(std::vector<uint32_t>(untouched, untouched + 6), std::vector<uint32_t>(6, 9));
+    EXPECT_EQ(std::vector<uint32_t>(larger, larger + 7), std::vector<uint32_t>(7, 9));
     EXPECT_EQ(status.code, 0);
 }
 

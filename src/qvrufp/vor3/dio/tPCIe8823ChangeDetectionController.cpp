@@ -19,7 +19,6 @@ constexpr struct {
     nQVTRAW100::tReportSite yieldTimedOut{kSource, 514};
     nQVTRAW100::tReportSite snapshotTimedOut{kSource, 544};
     nQVTRAW100::tReportSite copyStuck{kSource, 550};
-    nQVTRAW100::tReportSite frameTooLarge{kSource, 552};
 } kSites;
 
 // Controller addresses of the three pushed registers: the digital-input block
@@ -33,8 +32,6 @@ constexpr uint32_t kOverflowBit = 1U << 1;
 // acknowledges the event.
 constexpr uint32_t kClearOverflow = 2;
 constexpr uint32_t kAcknowledgeEvent = 1;
-// The largest group frame a snapshot copy may span, in words.
-constexpr uint32_t kLargestFrame = 64;
 
 void putU32(uint8_t* bytes, uint32_t value)
 {
@@ -86,9 +83,9 @@ void tPCIe8823ChangeDetectionController::reset(tStatus2& status)
     // copy is no change, and counting from it keeps the first event's copy
     // from looking like one that was missed.
     for (uint32_t chip = 0; chip < 2; ++chip) {
-        uint32_t frame[kLargestFrame] = {};
-        if (managers_[chip]->getEntriesPerGroup() * 2 > kLargestFrame) break;
-        if (managers_[chip]->readSnapshot(kGroup, frame, status)) lastHeader_[chip].store(frame[0], std::memory_order_relaxed);
+        tSnapshot start;
+        if (managers_[chip]->readSnapshotOf(kGroup, start, status))
+            lastHeader_[chip].store(start[0], std::memory_order_relaxed);
     }
     if (status.isNotFatal()) stopped_.store(0, std::memory_order_release);
 }
@@ -118,65 +115,47 @@ bool tPCIe8823ChangeDetectionController::deadlinePassed()
     return activeTimer_->getRemainingTime(3, &local) == 0;
 }
 
-uint32_t tPCIe8823ChangeDetectionController::readSnapshot(nQVVOR3100::tStatusPushMemoryManager* manager, uint32_t* dst,
-                                                          tTimeout* timer, tStatus2& status)
+uint32_t tPCIe8823ChangeDetectionController::readSnapshot(nQVVOR3100::tStatusPushMemoryManager* manager,
+                                                          tSnapshot& dst, tTimeout* timer, tStatus2& status)
 {
     if (status.isFatal()) return kNoHeader;
-    // The copy spans the group's whole frame when the group holds more
-    // entries than ours; it goes to a frame-sized buffer, never to dst.
-    if (manager->getEntriesPerGroup() * 2 > kLargestFrame) {
-        nQVTRAW100::reportAt(status, nQVTRAW100::kBadArgument, kSites.frameTooLarge);
-        return kNoHeader;
-    }
     auto remainingIsZero = [timer] {
         int32_t local = 0;
         return timer != nullptr && timer->getRemainingTime(3, &local) == 0;
     };
     bool expired = remainingIsZero();
-    // Only the words a group-6 copy fills need a defined value.
-    uint32_t frame[kLargestFrame];
-    for (uint32_t w = 0; w < kSnapshotWords; ++w) frame[w] = 0;
     for (uint32_t attempt = 0;; ++attempt) {
-        const bool consistent = manager->readSnapshot(kGroup, frame, status);
-        if (status.isFatal()) return kNoHeader;
-        if (!consistent) {
-            if (expired) {
-                nQVTRAW100::reportAt(status, nQVTRAW100::kTimedWaitTimeout, kSites.snapshotTimedOut);
-                return kNoHeader;
-            }
-            if (endsWait()) return kNoHeader;
-            // Without a deadline a copy that never completes would hold the
-            // caller here for ever, at deferred level too.
-            if (timer == nullptr && attempt >= kTornCopyRetries) {
-                nQVTRAW100::reportAt(status, nQVTRAW100::kHardwareTimeout, kSites.copyStuck);
-                return kNoHeader;
-            }
-            expired = remainingIsZero();
-            continue;
+        if (manager->readSnapshotOf(kGroup, dst, status)) {
+            if (expired) break;
+            return endsWait() ? kNoHeader : dst[0];
         }
-        if (expired) {
-            nQVTRAW100::reportAt(status, nQVTRAW100::kTimedWaitTimeout, kSites.snapshotTimedOut);
+        if (status.isFatal() || (!expired && endsWait())) return kNoHeader;
+        if (expired) break;
+        // Without a deadline a copy that never completes would hold the
+        // caller here for ever, at deferred level too.
+        if (timer == nullptr && attempt >= kTornCopyRetries) {
+            nQVTRAW100::reportAt(status, nQVTRAW100::kHardwareTimeout, kSites.copyStuck);
             return kNoHeader;
         }
-        if (endsWait()) return kNoHeader;
-        // Word by word: the frame was just written a word at a time, and a
-        // wider load of it would wait for those stores to drain.
-        const volatile uint32_t* words = frame;
-        for (uint32_t w = 0; w < kSnapshotWords; ++w) dst[w] = words[w];
-        return dst[0];
+        expired = remainingIsZero();
     }
+    nQVTRAW100::reportAt(status, nQVTRAW100::kTimedWaitTimeout, kSites.snapshotTimedOut);
+    return kNoHeader;
 }
 
-bool tPCIe8823ChangeDetectionController::readSnapshots(uint32_t* snap0, uint32_t* snap1, uint32_t timeout,
-                                                       tStatus2& status)
+bool tPCIe8823ChangeDetectionController::readSnapshotsWithRetries(tSnapshot& snap0, tSnapshot& snap1, uint32_t timeout,
+                                                                   tStatus2& status)
 {
     if (status.isFatal()) return false;
-    std::optional<tTimeout> deadline;
-    if (timeout != kNoTimeout) {
-        int32_t local = 0;
-        deadline.emplace(timeout, 3, 1, &local);
-    }
-    tTimeout* timer = deadline ? &*deadline : nullptr;
+    if (timeout == kNoTimeout) return readBoth(snap0, snap1, nullptr, status);
+    int32_t local = 0;
+    tTimeout deadline(timeout, 3, 1, &local);
+    return readBoth(snap0, snap1, &deadline, status);
+}
+
+bool tPCIe8823ChangeDetectionController::readBoth(tSnapshot& snap0, tSnapshot& snap1, tTimeout* timer,
+                                                  tStatus2& status)
+{
     const bool first = readSnapshot(managers_[0], snap0, timer, status) != kNoHeader;
     const bool second = readSnapshot(managers_[1], snap1, timer, status) != kNoHeader;
     return first && second && status.isNotFatal();
@@ -198,8 +177,8 @@ bool tPCIe8823ChangeDetectionController::waitForEvent(uint32_t* snap0, uint32_t*
             forHow = remaining >= iSync::kWaitForever ? iSync::kWaitForever - 1 : static_cast<uint32_t>(remaining);
         }
         const bool signalled = event_->acquire(forHow) != 0;
-        uint32_t copy0[kSnapshotWords];
-        uint32_t copy1[kSnapshotWords];
+        tSnapshot copy0;
+        tSnapshot copy1;
         const bool whole = readSnapshot(managers_[0], copy0, activeTimer_, status) != kNoHeader &&
                            readSnapshot(managers_[1], copy1, activeTimer_, status) != kNoHeader;
         if (!signalled) {
@@ -225,8 +204,8 @@ bool tPCIe8823ChangeDetectionController::spin(uint32_t* snap0, uint32_t* snap1, 
     }
     for (;;) {
         if (endsWait() || status.isFatal()) return false;
-        uint32_t copy0[kSnapshotWords];
-        uint32_t copy1[kSnapshotWords];
+        tSnapshot copy0;
+        tSnapshot copy1;
         const bool whole = readSnapshot(managers_[0], copy0, activeTimer_, status) != kNoHeader &&
                            readSnapshot(managers_[1], copy1, activeTimer_, status) != kNoHeader;
         if (mode == 2) tThreadUtility::yield(nullptr, nullptr);
@@ -264,8 +243,8 @@ bool tPCIe8823ChangeDetectionController::wait(uint32_t* snap0, uint32_t* snap1, 
     return !endsWait() && status.isNotFatal();
 }
 
-void tPCIe8823ChangeDetectionController::takeSnapshot(uint32_t chip, const uint32_t* snap, uint8_t* record,
-                                                      tStatus2& status)
+inline void tPCIe8823ChangeDetectionController::takeSnapshot(uint32_t chip, const uint32_t* snap, uint8_t* record,
+                                                             tStatus2& status)
 {
     const uint32_t header = snap[0];
     const uint32_t last = lastHeader_[chip].load(std::memory_order_relaxed);

@@ -33,6 +33,8 @@ public:
     static constexpr uint32_t kTornCopyRetries = 1000;
 
     using tTimeout = tTimerTimeout<tTimerTimeWasterSpin, tTimerTimebaseEfficient>;
+    // One controller's copy of group 6.
+    using tSnapshot = uint32_t[kSnapshotWords];
 
     tPCIe8823ChangeDetectionController(nQVVOR3100::tStatusPushMemoryManager* manager0,
                                        nQVVOR3100::tStatusPushMemoryManager* manager1,
@@ -51,12 +53,20 @@ public:
     // last call.
     bool clearOverflow();
 
-    // The header of a consistent copy of the manager's group 6 in dst (six
-    // words), or 0xFFFFFFFF (dst untouched) when none was had.
-    uint32_t readSnapshot(nQVVOR3100::tStatusPushMemoryManager* manager, uint32_t* dst, tTimeout* timer,
+    // The header of a consistent copy of the manager's group 6 in dst, or
+    // 0xFFFFFFFF when none was had in time. A torn copy never reaches dst.
+    uint32_t readSnapshot(nQVVOR3100::tStatusPushMemoryManager* manager, tSnapshot& dst, tTimeout* timer,
                           nQVTRAW100::tStatus2& status);
     // True when both copies are consistent.
-    bool readSnapshots(uint32_t* snap0, uint32_t* snap1, uint32_t timeout, nQVTRAW100::tStatus2& status);
+    bool readSnapshots(tSnapshot& snap0, tSnapshot& snap1, uint32_t timeout, nQVTRAW100::tStatus2& status)
+    {
+        // The interrupt path's read, without a deadline: both copies whole at
+        // the first read is the rule, and needs none of the retrying below.
+        if (timeout == kNoTimeout && status.isNotFatal() && managers_[0]->readSnapshotOf(kGroup, snap0, status) &&
+            managers_[1]->readSnapshotOf(kGroup, snap1, status))
+            return !endsWait();
+        return readSnapshotsWithRetries(snap0, snap1, timeout, status);
+    }
     bool wait(uint32_t* snap0, uint32_t* snap1, uint32_t timeout, nQVTRAW100::tStatus2& status);
     void buildPortSample(const uint32_t* snap0, const uint32_t* snap1, uint8_t* record, nQVTRAW100::tStatus2& status);
     virtual bool readSample(uint8_t* record, uint32_t timeout, nQVTRAW100::tStatus2& status);
@@ -71,6 +81,8 @@ public:
 
 private:
     bool endsWait() const { return isAborted() || isStopped(); }
+    bool readSnapshotsWithRetries(tSnapshot& snap0, tSnapshot& snap1, uint32_t timeout, nQVTRAW100::tStatus2& status);
+    bool readBoth(tSnapshot& snap0, tSnapshot& snap1, tTimeout* timer, nQVTRAW100::tStatus2& status);
     bool headersChanged(const uint32_t* snap0, const uint32_t* snap1) const;
     bool waitForEvent(uint32_t* snap0, uint32_t* snap1, nQVTRAW100::tStatus2& status);
     bool spin(uint32_t* snap0, uint32_t* snap1, uint32_t mode, nQVTRAW100::tStatus2& status);

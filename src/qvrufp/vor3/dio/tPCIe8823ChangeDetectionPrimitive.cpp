@@ -264,27 +264,29 @@ void tPCIe8823ChangeDetectionPrimitive::processInterrupt()
     if (controller_ == nullptr) return;
     interruptLock_.lock();
     tStatus2 local;
-    uint32_t snap0[tPCIe8823ChangeDetectionController::kSnapshotWords];
-    uint32_t snap1[tPCIe8823ChangeDetectionController::kSnapshotWords];
+    const uint32_t* snap0 = snapshots_[0];
+    const uint32_t* snap1 = snapshots_[1];
     // A torn or missing copy is no snapshot: nothing is built from it.
-    if (!controller_->readSnapshots(snap0, snap1, kNoTimeout, local) ||
+    if (!controller_->readSnapshots(snapshots_[0], snapshots_[1], kNoTimeout, local) ||
         (snap0[0] == lastProcessed_[0] && snap1[0] == lastProcessed_[1])) {
         interruptLock_.unlock();
         return;
     }
-    for (uint32_t w = 0; w < tPCIe8823ChangeDetectionController::kSnapshotWords; ++w) {
-        snapshots_[0][w] = static_cast<const volatile uint32_t*>(snap0)[w];
-        snapshots_[1][w] = static_cast<const volatile uint32_t*>(snap1)[w];
-    }
     if (waitMode_ == 0) event_->release(0);
+    nQVTULV100::iOutputStream* const stream = outputStream_;
     const uint64_t count = sampleCount_.load(std::memory_order_relaxed);
-    if (outputStream_ != nullptr && !limitReachedAt(count) && stopped_.load(std::memory_order_acquire) == 0) {
+    if (stream != nullptr && !limitReachedAt(count) && stopped_.load(std::memory_order_acquire) == 0) {
         uint8_t record[kPorts];
         controller_->buildPortSample(snap0, snap1, record, local);
         if (local.isNotFatal()) {
-            uint8_t sample[kPorts];
-            packEnabledPorts(sample, record, nullptr, local);
-            const uint32_t taken = outputStream_->writeSamples(sample, sampleSize_, acquisitionStatus_);
+            // With every port enabled the record is the sample.
+            uint8_t packed[kPorts];
+            const uint8_t* sample = record;
+            if (sampleSize_ != kPorts) {
+                packEnabledPorts(packed, record, nullptr, local);
+                sample = packed;
+            }
+            const uint32_t taken = stream->writeSamples(sample, sampleSize_, acquisitionStatus_);
             if (taken != sampleSize_ && acquisitionStatus_.isNotFatal())
                 nQVTRAW100::reportAt(acquisitionStatus_, nQVTRAW100::kChangeDetectionOverflow, kSites.streamShort);
         }
@@ -296,15 +298,17 @@ void tPCIe8823ChangeDetectionPrimitive::processInterrupt()
     lastProcessed_[0] = snap0[0];
     lastProcessed_[1] = snap1[0];
     sampleCount_.store(count + 1, std::memory_order_release);
-    if (outputStream_ != nullptr) finishAcquisition();
+    if (stream != nullptr && acquisitionEnds(count + 1)) finishAcquisition();
     interruptLock_.unlock();
+}
+
+bool tPCIe8823ChangeDetectionPrimitive::acquisitionEnds(uint64_t count) const
+{
+    return acquisitionStatus_.isFatal() || limitReachedAt(count) || stopped_.load(std::memory_order_acquire) != 0;
 }
 
 void tPCIe8823ChangeDetectionPrimitive::finishAcquisition()
 {
-    if (acquisitionStatus_.isNotFatal() && !limitReachedAt(sampleCount_.load(std::memory_order_relaxed)) &&
-        stopped_.load(std::memory_order_acquire) == 0)
-        return;
     tStatus2 local;
     lock_->acquire(iSync::kWaitForever);
     if (streamFinished_.load(std::memory_order_acquire) == 0) {

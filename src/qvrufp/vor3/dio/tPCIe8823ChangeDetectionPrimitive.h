@@ -18,8 +18,9 @@
 
 namespace nQVMERLP100 {
 
-class tPCIe8823ChangeDetectionPrimitive : public virtual nQVTULV100::iInputStream,
-                                          public virtual tMerlowChangeDetectionPrimitive {
+// The input stream comes with the base, once: a second one beside it would
+// make every conversion to the stream ambiguous.
+class tPCIe8823ChangeDetectionPrimitive : public virtual tMerlowChangeDetectionPrimitive {
 public:
     inline static nQVVNT100::tClassID ___classID{"nQVMERLP100::tPCIe8823ChangeDetectionPrimitive"};
     static constexpr const char* kClassName = "nQVMERLP100::tPCIe8823ChangeDetectionPrimitive";
@@ -83,6 +84,9 @@ public:
 
 private:
     bool limitReachedAt(uint64_t count) const;
+    bool acquisitionEnds(uint64_t count) const;
+    // Finishes the stream once and disables the interrupts; for an
+    // acquisition that ends.
     void finishAcquisition();
     void enableInterrupts(bool on, nQVTRAW100::tStatus2* status);
 
@@ -100,7 +104,8 @@ private:
         std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
     };
 
-    uint32_t snapshots_[2][tPCIe8823ChangeDetectionController::kSnapshotWords] = {};
+    // The last copies read by processInterrupt, written by the copy itself.
+    tPCIe8823ChangeDetectionController::tSnapshot snapshots_[2] = {};
     uint32_t lastProcessed_[2] = {0, 0};
     nQVVOR3100::tVOR3DIHelper* helpers_[2] = {nullptr, nullptr};
     iChangeDetectionInterruptSource* sources_[2] = {nullptr, nullptr};

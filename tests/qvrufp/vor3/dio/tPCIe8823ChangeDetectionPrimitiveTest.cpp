@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <thread>
+#include <type_traits>
 
 using nQVMERLR100::tChangeDetectionConfiguration;
 using nQVTRAW100::tStatus2;
@@ -228,6 +229,21 @@ TEST_F(ChangeDetectionPrimitive, RefusalsAndGuards)
     board->chip0.setLines(0x1, 0);
     EXPECT_EQ(stream.sampleCount(), 0u);
     (void)buffer;
+}
+
+// One input stream in the primitive: the conversion compiles, and it reaches
+// the primitive's own functions through the sub-object the broker hands out.
+static_assert(std::is_convertible_v<nQVMERLP100::tPCIe8823ChangeDetectionPrimitive*, nQVTULV100::iInputStream*>);
+
+TEST_F(ChangeDetectionPrimitive, AsAnInputStreamItIsTheOneTheBrokerCastsTo)
+{
+    nQVTULV100::iInputStream* input = primitive;
+    EXPECT_EQ(static_cast<void*>(input), primitive->___OBRLIXDynamicCast(nQVTULV100::iInputStream::___classID));
+    tStatus2 second, noBuffer;
+    EXPECT_EQ(input->readAvailable(second), 0u);
+    EXPECT_EQ(second.code, nQVTRAW100::kStreamOperationRefused);
+    EXPECT_EQ(input->read(1, 0, nullptr, nullptr, nullptr, noBuffer), 0u);
+    EXPECT_EQ(noBuffer.code, nQVTRAW100::kNotApplicable);
 }
 
 TEST_F(ChangeDetectionPrimitive, StartStopAndAbortWhileTheBoardFiresEdges)
