@@ -38,6 +38,7 @@ uint32_t tPCIe8823ImmedDigAccessor::read(nQVTRAW100::tStatus2& status)
 // One bus write per changed byte, each carrying the bytes merged so far.
 void tPCIe8823ImmedDigAccessor::write(uint32_t values, nQVTRAW100::tStatus2& status)
 {
+    if (status.isFatal()) return;
     auto& output = do_->reg<tOutput>();
     for (uint32_t k = 0; k < 4; ++k) {
         const uint32_t lane = 0xFFu << (8 * k);
@@ -63,6 +64,7 @@ void tPCIe8823ImmedDigAccessor::markDirectionWritePending(nQVTRAW100::tStatus2& 
 // direction may differ from the soft copy.
 void tPCIe8823ImmedDigAccessor::writeDirection(uint32_t inputMask, nQVTRAW100::tStatus2& status)
 {
+    if (status.isFatal()) return;
     auto& direction = do_->reg<tDirection>();
     for (uint32_t k = 0; k < 4 && !status.isFatal(); ++k) {
         const uint32_t lane = 0xFFu << (8 * k);

@@ -56,6 +56,7 @@ tPCIe8823KOLImmedDigAccessor::tPCIe8823KOLImmedDigAccessor(tTriggers* first, tTr
                                                            nQVTRAW100::tStatus2& status)
     : triggers_{first, second}
 {
+    if (status.isFatal()) return;
     for (tTriggers* map : triggers_) {
         for (uint32_t line = 0; line < 16; ++line) {
             auto& select = map->element<tTriggers::kKOL_OutputSelectRegister0>(line);
@@ -86,6 +87,7 @@ uint32_t tPCIe8823KOLImmedDigAccessor::read(nQVTRAW100::tStatus2& status)
 
 void tPCIe8823KOLImmedDigAccessor::write(uint32_t values, nQVTRAW100::tStatus2& status)
 {
+    if (status.isFatal()) return;
     writeHalf(*triggers_[0], static_cast<uint16_t>(values), status);
     writeHalf(*triggers_[1], static_cast<uint16_t>(values >> 16), status);
     for (tTriggers* map : triggers_) map->getBusAccessor()->flush(&status);
@@ -106,6 +108,7 @@ void tPCIe8823KOLImmedDigAccessor::markDirectionWritePending(nQVTRAW100::tStatus
 
 void tPCIe8823KOLImmedDigAccessor::writeDirection(uint32_t inputMask, nQVTRAW100::tStatus2& status)
 {
+    if (status.isFatal()) return;
     writeDirectionHalf(*triggers_[0], static_cast<uint16_t>(~inputMask), status);
     writeDirectionHalf(*triggers_[1], static_cast<uint16_t>(~inputMask >> 16), status);
     for (tTriggers* map : triggers_) map->getBusAccessor()->flush(&status);
