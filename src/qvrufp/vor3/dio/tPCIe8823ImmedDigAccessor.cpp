@@ -35,15 +35,20 @@ uint32_t tPCIe8823ImmedDigAccessor::read(nQVTRAW100::tStatus2& status)
     return nQVVOR3100::tDirectIO<uint32_t>::read(di_->getBusAccessor(), di_->busAddress(input.address()), &status);
 }
 
-// One bus write per changed byte, each carrying the bytes merged so far.
+// One bus write per changed byte, each carrying the bytes merged so far. The
+// first byte's flush also writes a register left dirty since the start; after
+// it the register is clean, so an unchanged later byte has nothing to flush and
+// is passed over without touching the map.
 void tPCIe8823ImmedDigAccessor::write(uint32_t values, nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
     auto& output = do_->reg<tOutput>();
+    const uint32_t changed = output.getRegister() ^ values;
     for (uint32_t k = 0; k < 4; ++k) {
         const uint32_t lane = 0xFFu << (8 * k);
-        const uint32_t merged = nQVVOR3100::maskedMerge(output.getRegister(), lane, values);
-        if (!status.isFatal() && merged != output.getRegister()) output.setRegister(merged, &status);
+        const bool laneChanged = (changed & lane) != 0;
+        if (k != 0 && !laneChanged) continue;
+        if (laneChanged) output.setRegister(nQVVOR3100::maskedMerge(output.getRegister(), lane, values), &status);
         output.flush(&status, false);
     }
     do_->getBusAccessor()->flush(&status);

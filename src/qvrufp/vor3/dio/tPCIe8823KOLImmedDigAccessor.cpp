@@ -19,17 +19,21 @@ using tKOLDirection = tTriggers::tKOL_Direction_Register;
 constexpr uint8_t kStaticOutputSelect = 0x10;
 
 // The low byte first, then the whole word: the lines see the new low byte
-// with the old high byte for one bus write. Each step flushes, so a register
-// left dirty since the start is written even when the value is unchanged.
+// with the old high byte for one bus write. The first step always flushes, so
+// a register left dirty since the start is written even when the value is
+// unchanged; it leaves the register clean, so the second step has something to
+// flush only when the high byte changed.
 void writeHalf(tTriggers& map, uint16_t value, nQVTRAW100::tStatus2& status)
 {
     auto& out = map.reg<tKOLOut>();
-    if (!status.isFatal() && (value & 0xFF) != (out.getRegister() & 0xFF)) {
+    if ((value & 0xFF) != (out.getRegister() & 0xFF)) {
         out.setRegister(static_cast<uint16_t>((out.getRegister() & 0xFF00) | (value & 0xFF)), &status);
     }
     out.flush(&status, false);
-    if (!status.isFatal() && value != out.getRegister()) out.setRegister(value, &status);
-    out.flush(&status, false);
+    if (value != out.getRegister()) {
+        out.setRegister(value, &status);
+        out.flush(&status, false);
+    }
 }
 
 void writeDirectionHalf(tTriggers& map, uint16_t outputs, nQVTRAW100::tStatus2& status)

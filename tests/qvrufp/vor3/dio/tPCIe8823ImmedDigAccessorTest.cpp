@@ -102,6 +102,25 @@ TEST_F(PortGroupAccessor, DoesNothingOnAStatusThatHoldsAnError)
     EXPECT_EQ(doBus.accesses(), (std::vector<tBusAccess>{W32(0x04, 0x000000A5), postingRead(0)}));
 }
 
+TEST_F(PortGroupAccessor, AWriteThatFailedIsSentAgainByTheNextWriteOfTheSameValue)
+{
+    accessor->write(0, status);
+    doBus.clear();
+    doBus.failNextAccessWith(-50152);
+    accessor->write(0x00550011, status);
+    // The later byte is not written once the first write failed; the posting
+    // read still goes out.
+    EXPECT_EQ(doBus.accesses(), (std::vector<tBusAccess>{W32(0x04, 0x00000011), postingRead(0)}));
+    EXPECT_EQ(status.code, -50152);
+
+    tStatus2 fresh;
+    doBus.clear();
+    accessor->write(0x00550011, fresh);
+    EXPECT_EQ(doBus.accesses(), (std::vector<tBusAccess>{W32(0x04, 0x00000011), W32(0x04, 0x00550011),
+                                                         postingRead(0)}));
+    EXPECT_FALSE(fresh.isFatal());
+}
+
 TEST_F(PortGroupAccessor, DirectionIsAlwaysWrittenByteByByteAsTheComplementOfTheInputs)
 {
     EXPECT_TRUE(accessor->isDirectionWritePending(status));
@@ -228,6 +247,27 @@ TEST_F(FunctionLineAccessor, DoesNothingOnAStatusThatHoldsAnError)
     accessor->write(0x00000012, status);
     EXPECT_EQ(firstBus.accesses(), (std::vector<tBusAccess>{W16(0xE0, 0x0012), postingRead(0xDC)}));
     EXPECT_EQ(secondBus.accesses(), (std::vector<tBusAccess>{W16(0xE0, 0), postingRead(0xDC)}));
+}
+
+TEST_F(FunctionLineAccessor, AWriteThatFailedIsSentAgainByTheNextWriteOfTheSameValue)
+{
+    accessor->write(0, status);
+    firstBus.clear();
+    secondBus.clear();
+    firstBus.failNextAccessWith(-50152);
+    accessor->write(0x00010034, status);
+    // Nothing follows the failed write but the posting reads.
+    EXPECT_EQ(firstBus.accesses(), (std::vector<tBusAccess>{W16(0xE0, 0x0034), postingRead(0xDC)}));
+    EXPECT_EQ(secondBus.accesses(), (std::vector<tBusAccess>{postingRead(0xDC)}));
+    EXPECT_EQ(status.code, -50152);
+
+    tStatus2 fresh;
+    firstBus.clear();
+    secondBus.clear();
+    accessor->write(0x00010034, fresh);
+    EXPECT_EQ(firstBus.accesses(), (std::vector<tBusAccess>{W16(0xE0, 0x0034), postingRead(0xDC)}));
+    EXPECT_EQ(secondBus.accesses(), (std::vector<tBusAccess>{W16(0xE0, 0x0001), postingRead(0xDC)}));
+    EXPECT_FALSE(fresh.isFatal());
 }
 
 TEST_F(FunctionLineAccessor, ReadsTwo16BitWordsAndDirectsBothControllers)
