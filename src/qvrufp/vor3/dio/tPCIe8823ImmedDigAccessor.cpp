@@ -37,19 +37,21 @@ uint32_t tPCIe8823ImmedDigAccessor::read(nQVTRAW100::tStatus2& status)
 
 // One bus write per changed byte, each carrying the bytes merged so far. The
 // first byte's flush also writes a register left dirty since the start; after
-// it the register is clean, so an unchanged later byte has nothing to flush and
-// is passed over without touching the map.
+// it the register is clean, so only the later bytes that changed are visited.
 void tPCIe8823ImmedDigAccessor::write(uint32_t values, nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
     auto& output = do_->reg<tOutput>();
     const uint32_t changed = output.getRegister() ^ values;
-    for (uint32_t k = 0; k < 4; ++k) {
-        const uint32_t lane = 0xFFu << (8 * k);
-        const bool laneChanged = (changed & lane) != 0;
-        if (k != 0 && !laneChanged) continue;
-        if (laneChanged) output.setRegister(nQVVOR3100::maskedMerge(output.getRegister(), lane, values), &status);
+    const auto writeLane = [&](uint32_t lane) {
+        if ((changed & lane) != 0) {
+            output.setRegister(nQVVOR3100::maskedMerge(output.getRegister(), lane, values), &status);
+        }
         output.flush(&status, false);
+    };
+    writeLane(0xFFu);
+    for (uint32_t lane = 0xFF00u; lane != 0; lane <<= 8) {
+        if ((changed & lane) != 0) writeLane(lane);
     }
     do_->getBusAccessor()->flush(&status);
 }

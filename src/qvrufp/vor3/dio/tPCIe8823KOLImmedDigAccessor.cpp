@@ -92,8 +92,7 @@ uint32_t tPCIe8823KOLImmedDigAccessor::read(nQVTRAW100::tStatus2& status)
 void tPCIe8823KOLImmedDigAccessor::write(uint32_t values, nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal()) return;
-    writeHalf(*triggers_[0], static_cast<uint16_t>(values), status);
-    writeHalf(*triggers_[1], static_cast<uint16_t>(values >> 16), status);
+    for (uint32_t c = 0; c < 2; ++c) writeHalf(*triggers_[c], static_cast<uint16_t>(values >> (16 * c)), status);
     for (tTriggers* map : triggers_) map->getBusAccessor()->flush(&status);
 }
 
