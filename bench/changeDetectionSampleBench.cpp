@@ -12,10 +12,12 @@
 #include "standIn/callLog.h"
 #include "support/tChangeDetectionRig.h"
 
+#include "tRatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <iomanip>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -121,46 +123,16 @@ void minimal_sample(benchmark::State& state)
 BENCHMARK(driver_sample);
 BENCHMARK(minimal_sample);
 
-// The console table, then the ratio line: the one run of each row, or the
-// median of its repetitions.
-class tRatioReporter final : public benchmark::ConsoleReporter {
-public:
-    tRatioReporter() : ConsoleReporter(OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if (run.error_occurred || !(median || single)) continue;
-            const std::string& name = run.run_name.function_name;
-            if (name == "driver_sample") driverNs_ = run.GetAdjustedCPUTime();
-            if (name == "minimal_sample") minimalNs_ = run.GetAdjustedCPUTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (driverNs_ <= 0 || minimalNs_ <= 0) return;
-        GetOutputStream() << std::fixed << std::setprecision(2) << "driver/minimal per sample: "
-                          << driverNs_ / minimalNs_ << " (goal <= 1.5); driver: " << std::setprecision(0)
-                          << 1e9 / driverNs_ << " samples per second of processor time\n";
-    }
-
-private:
-    double driverNs_ = 0;
-    double minimalNs_ = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tRatioReporter reporter;
+    tRatioReporter reporter({{"driver_sample", "minimal_sample"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double driverNs = reporter.meanCPUTime("driver_sample");
+    if (driverNs > 0) std::printf("driver: %.0f samples per second of processor time (goal: the ratio at most 1.5)\n", 1e9 / driverNs);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,12 @@
 // One immediate write or read of a static digital group through the
 // delegator, next to a hand-written minimal sequence of the same bus accesses
 // through the same block accessors, on plain-memory windows (the module's
-// simulated mode). Rows come in pairs: driver_X and hand_X.
+// simulated mode). Rows come in pairs: driver_X (the delegator, which takes
+// its platform lock) against handLocked_X (the sequence inside a pair of the
+// same platform lock), and accessor_X (the hardware accessor alone) against
+// hand_X (the bare sequence). After the rows the binary prints each pair's
+// ratio of CPU times, medians when run with repetitions; driver_X over
+// handLocked_X is the figure an operation is judged by.
 //
 // (a) port-group write changing one byte / all four bytes: 1 or 4 32-bit
 //     writes of the static output register, then the posting read;
@@ -13,11 +18,15 @@
 #include "qvrufp/vor3/dio/tPCIe8823ImmedDigAccessor.h"
 #include "qvrufp/vor3/dio/tPCIe8823KOLImmedDigAccessor.h"
 #include "qvvor3/tHollinVOR3BusAccessor.h"
+#include "tRatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -251,20 +260,35 @@ void handLocked_functionLineWrite(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(accessor_portWriteOneByte);
-BENCHMARK(handLocked_portWriteOneByte);
-BENCHMARK(accessor_portWriteFourBytes);
-BENCHMARK(handLocked_portWriteFourBytes);
-BENCHMARK(accessor_portRead);
-BENCHMARK(handLocked_portRead);
-BENCHMARK(accessor_functionLineWrite);
-BENCHMARK(handLocked_functionLineWrite);
+// Each pair runs back to back, so a change in the machine's load between
+// rows touches both sides of a ratio alike.
 BENCHMARK(driver_portWriteOneByte);
-BENCHMARK(hand_portWriteOneByte);
+BENCHMARK(handLocked_portWriteOneByte);
 BENCHMARK(driver_portWriteFourBytes);
-BENCHMARK(hand_portWriteFourBytes);
+BENCHMARK(handLocked_portWriteFourBytes);
 BENCHMARK(driver_portRead);
-BENCHMARK(hand_portRead);
+BENCHMARK(handLocked_portRead);
 BENCHMARK(driver_functionLineWrite);
+BENCHMARK(handLocked_functionLineWrite);
+BENCHMARK(accessor_portWriteOneByte);
+BENCHMARK(hand_portWriteOneByte);
+BENCHMARK(accessor_portWriteFourBytes);
+BENCHMARK(hand_portWriteFourBytes);
+BENCHMARK(accessor_portRead);
+BENCHMARK(hand_portRead);
+BENCHMARK(accessor_functionLineWrite);
 BENCHMARK(hand_functionLineWrite);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const char* const operations[] = {"portWriteOneByte", "portWriteFourBytes", "portRead", "functionLineWrite"};
+    std::vector<tRatioReporter::tPair> pairs;
+    for (const std::string operation : operations) pairs.push_back({"driver_" + operation, "handLocked_" + operation});
+    for (const std::string operation : operations) pairs.push_back({"accessor_" + operation, "hand_" + operation});
+    tRatioReporter reporter(std::move(pairs));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -35,15 +35,23 @@ uint32_t tPCIe8823ImmedDigAccessor::read(nQVTRAW100::tStatus2& status)
     return nQVVOR3100::tDirectIO<uint32_t>::read(di_->getBusAccessor(), di_->busAddress(input.address()), &status);
 }
 
-// One bus write per changed byte, each carrying the bytes merged so far.
+// One bus write per changed byte, each carrying the bytes merged so far. The
+// first byte's flush also writes a register left dirty since the start; after
+// it the register is clean, so only the later bytes that changed are visited.
 void tPCIe8823ImmedDigAccessor::write(uint32_t values, nQVTRAW100::tStatus2& status)
 {
+    if (status.isFatal()) return;
     auto& output = do_->reg<tOutput>();
-    for (uint32_t k = 0; k < 4; ++k) {
-        const uint32_t lane = 0xFFu << (8 * k);
-        const uint32_t merged = nQVVOR3100::maskedMerge(output.getRegister(), lane, values);
-        if (!status.isFatal() && merged != output.getRegister()) output.setRegister(merged, &status);
+    const uint32_t changed = output.getRegister() ^ values;
+    const auto writeLane = [&](uint32_t lane) {
+        if ((changed & lane) != 0) {
+            output.setRegister(nQVVOR3100::maskedMerge(output.getRegister(), lane, values), &status);
+        }
         output.flush(&status, false);
+    };
+    writeLane(0xFFu);
+    for (uint32_t lane = 0xFF00u; lane != 0; lane <<= 8) {
+        if ((changed & lane) != 0) writeLane(lane);
     }
     do_->getBusAccessor()->flush(&status);
 }
@@ -63,6 +71,7 @@ void tPCIe8823ImmedDigAccessor::markDirectionWritePending(nQVTRAW100::tStatus2& 
 // direction may differ from the soft copy.
 void tPCIe8823ImmedDigAccessor::writeDirection(uint32_t inputMask, nQVTRAW100::tStatus2& status)
 {
+    if (status.isFatal()) return;
     auto& direction = do_->reg<tDirection>();
     for (uint32_t k = 0; k < 4 && !status.isFatal(); ++k) {
         const uint32_t lane = 0xFFu << (8 * k);

@@ -19,17 +19,21 @@ using tKOLDirection = tTriggers::tKOL_Direction_Register;
 constexpr uint8_t kStaticOutputSelect = 0x10;
 
 // The low byte first, then the whole word: the lines see the new low byte
-// with the old high byte for one bus write. Each step flushes, so a register
-// left dirty since the start is written even when the value is unchanged.
+// with the old high byte for one bus write. The first step always flushes, so
+// a register left dirty since the start is written even when the value is
+// unchanged; it leaves the register clean, so the second step has something to
+// flush only when the high byte changed.
 void writeHalf(tTriggers& map, uint16_t value, nQVTRAW100::tStatus2& status)
 {
     auto& out = map.reg<tKOLOut>();
-    if (!status.isFatal() && (value & 0xFF) != (out.getRegister() & 0xFF)) {
+    if ((value & 0xFF) != (out.getRegister() & 0xFF)) {
         out.setRegister(static_cast<uint16_t>((out.getRegister() & 0xFF00) | (value & 0xFF)), &status);
     }
     out.flush(&status, false);
-    if (!status.isFatal() && value != out.getRegister()) out.setRegister(value, &status);
-    out.flush(&status, false);
+    if (value != out.getRegister()) {
+        out.setRegister(value, &status);
+        out.flush(&status, false);
+    }
 }
 
 void writeDirectionHalf(tTriggers& map, uint16_t outputs, nQVTRAW100::tStatus2& status)
@@ -56,6 +60,7 @@ tPCIe8823KOLImmedDigAccessor::tPCIe8823KOLImmedDigAccessor(tTriggers* first, tTr
                                                            nQVTRAW100::tStatus2& status)
     : triggers_{first, second}
 {
+    if (status.isFatal()) return;
     for (tTriggers* map : triggers_) {
         for (uint32_t line = 0; line < 16; ++line) {
             auto& select = map->element<tTriggers::kKOL_OutputSelectRegister0>(line);
@@ -86,8 +91,8 @@ uint32_t tPCIe8823KOLImmedDigAccessor::read(nQVTRAW100::tStatus2& status)
 
 void tPCIe8823KOLImmedDigAccessor::write(uint32_t values, nQVTRAW100::tStatus2& status)
 {
-    writeHalf(*triggers_[0], static_cast<uint16_t>(values), status);
-    writeHalf(*triggers_[1], static_cast<uint16_t>(values >> 16), status);
+    if (status.isFatal()) return;
+    for (uint32_t c = 0; c < 2; ++c) writeHalf(*triggers_[c], static_cast<uint16_t>(values >> (16 * c)), status);
     for (tTriggers* map : triggers_) map->getBusAccessor()->flush(&status);
 }
 
@@ -106,6 +111,7 @@ void tPCIe8823KOLImmedDigAccessor::markDirectionWritePending(nQVTRAW100::tStatus
 
 void tPCIe8823KOLImmedDigAccessor::writeDirection(uint32_t inputMask, nQVTRAW100::tStatus2& status)
 {
+    if (status.isFatal()) return;
     writeDirectionHalf(*triggers_[0], static_cast<uint16_t>(~inputMask), status);
     writeDirectionHalf(*triggers_[1], static_cast<uint16_t>(~inputMask >> 16), status);
     for (tTriggers* map : triggers_) map->getBusAccessor()->flush(&status);

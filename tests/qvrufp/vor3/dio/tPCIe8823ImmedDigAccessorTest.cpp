@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,8 @@ using namespace nTestSupport;
 using nQVTRAW100::tStatus2;
 
 namespace {
+
+using tOperation = std::function<void(tStatus2&)>;
 
 class PortGroupAccessor : public ::testing::Test {
 protected:
@@ -75,6 +78,47 @@ TEST_F(PortGroupAccessor, ReadIsOneReadOfTheStaticInputRegister)
     failed.code = -1;
     EXPECT_EQ(accessor->read(failed), 0xFFFFFFFFu);
     EXPECT_TRUE(accessor->isDirectionWritePending(failed));
+}
+
+TEST_F(PortGroupAccessor, DoesNothingOnAStatusThatHoldsAnError)
+{
+    const tOperation operations[] = {
+        [&](tStatus2& s) { accessor->write(0x11223344, s); },
+        [&](tStatus2& s) { accessor->writeDirection(0x0000FFFF, s); },
+        [&](tStatus2& s) { EXPECT_EQ(accessor->read(s), 0xFFFFFFFFu); },
+        [&](tStatus2& s) { accessor->markDirectionWritePending(s); },
+        [&](tStatus2& s) { EXPECT_TRUE(accessor->isDirectionWritePending(s)); },
+    };
+    for (size_t i = 0; i < std::size(operations); ++i) {
+        tStatus2 failed;
+        failed.code = -50150;
+        operations[i](failed);
+        EXPECT_EQ(failed.code, -50150) << "operation " << i;
+        EXPECT_TRUE(diBus.accesses().empty()) << "operation " << i;
+        EXPECT_TRUE(doBus.accesses().empty()) << "operation " << i;
+    }
+    // Nothing was stored either: the next write starts from the reset state.
+    accessor->write(0x000000A5, status);
+    EXPECT_EQ(doBus.accesses(), (std::vector<tBusAccess>{W32(0x04, 0x000000A5), postingRead(0)}));
+}
+
+TEST_F(PortGroupAccessor, AWriteThatFailedIsSentAgainByTheNextWriteOfTheSameValue)
+{
+    accessor->write(0, status);
+    doBus.clear();
+    doBus.failNextAccessWith(-50152);
+    accessor->write(0x00550011, status);
+    // The later byte is not written once the first write failed; the posting
+    // read still goes out.
+    EXPECT_EQ(doBus.accesses(), (std::vector<tBusAccess>{W32(0x04, 0x00000011), postingRead(0)}));
+    EXPECT_EQ(status.code, -50152);
+
+    tStatus2 fresh;
+    doBus.clear();
+    accessor->write(0x00550011, fresh);
+    EXPECT_EQ(doBus.accesses(), (std::vector<tBusAccess>{W32(0x04, 0x00000011), W32(0x04, 0x00550011),
+                                                         postingRead(0)}));
+    EXPECT_FALSE(fresh.isFatal());
 }
 
 TEST_F(PortGroupAccessor, DirectionIsAlwaysWrittenByteByByteAsTheComplementOfTheInputs)
@@ -177,6 +221,53 @@ TEST_F(FunctionLineAccessor, WritesAtMostTwo16BitWordsPerControllerThenPostsBoth
         EXPECT_EQ(firstBus.accesses(), c.first) << std::hex << c.value;
         EXPECT_EQ(secondBus.accesses(), c.second) << std::hex << c.value;
     }
+}
+
+TEST_F(FunctionLineAccessor, DoesNothingOnAStatusThatHoldsAnError)
+{
+    firstBus.clear();
+    secondBus.clear();
+    const tOperation operations[] = {
+        [&](tStatus2& s) { tPCIe8823KOLImmedDigAccessor again(&*first, &*second, s); },
+        [&](tStatus2& s) { accessor->write(0x12345678, s); },
+        [&](tStatus2& s) { accessor->writeDirection(0x0000FFFF, s); },
+        [&](tStatus2& s) { EXPECT_EQ(accessor->read(s), 0xFFFFFFFFu); },
+        [&](tStatus2& s) { accessor->markDirectionWritePending(s); },
+        [&](tStatus2& s) { EXPECT_TRUE(accessor->isDirectionWritePending(s)); },
+    };
+    for (size_t i = 0; i < std::size(operations); ++i) {
+        tStatus2 failed;
+        failed.code = -50150;
+        operations[i](failed);
+        EXPECT_EQ(failed.code, -50150) << "operation " << i;
+        EXPECT_TRUE(firstBus.accesses().empty()) << "operation " << i;
+        EXPECT_TRUE(secondBus.accesses().empty()) << "operation " << i;
+    }
+    // Nothing was stored either: the next write starts from the reset state.
+    accessor->write(0x00000012, status);
+    EXPECT_EQ(firstBus.accesses(), (std::vector<tBusAccess>{W16(0xE0, 0x0012), postingRead(0xDC)}));
+    EXPECT_EQ(secondBus.accesses(), (std::vector<tBusAccess>{W16(0xE0, 0), postingRead(0xDC)}));
+}
+
+TEST_F(FunctionLineAccessor, AWriteThatFailedIsSentAgainByTheNextWriteOfTheSameValue)
+{
+    accessor->write(0, status);
+    firstBus.clear();
+    secondBus.clear();
+    firstBus.failNextAccessWith(-50152);
+    accessor->write(0x00010034, status);
+    // Nothing follows the failed write but the posting reads.
+    EXPECT_EQ(firstBus.accesses(), (std::vector<tBusAccess>{W16(0xE0, 0x0034), postingRead(0xDC)}));
+    EXPECT_EQ(secondBus.accesses(), (std::vector<tBusAccess>{postingRead(0xDC)}));
+    EXPECT_EQ(status.code, -50152);
+
+    tStatus2 fresh;
+    firstBus.clear();
+    secondBus.clear();
+    accessor->write(0x00010034, fresh);
+    EXPECT_EQ(firstBus.accesses(), (std::vector<tBusAccess>{W16(0xE0, 0x0034), postingRead(0xDC)}));
+    EXPECT_EQ(secondBus.accesses(), (std::vector<tBusAccess>{W16(0xE0, 0x0001), postingRead(0xDC)}));
+    EXPECT_FALSE(fresh.isFatal());
 }
 
 TEST_F(FunctionLineAccessor, ReadsTwo16BitWordsAndDirectsBothControllers)
