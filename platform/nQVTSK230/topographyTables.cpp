@@ -16,7 +16,6 @@
 namespace {
 
 constexpr const char* kSource = "nQVTSK230/topographyTables";
-constexpr int32_t kOutOfMemory = -50352;
 // A terminal-set table longer than this has lost its terminator.
 constexpr std::size_t kMostTerminalSets = 4096;
 

@@ -1,15 +1,6 @@
 #include "qvnubr/tMultiPrimitiveController.h"
 
-#include "qvtraw/tReportSite.h"
-
 namespace nQVNUBR100 {
-
-namespace {
-constexpr const char* kSource = "qvnubr/tMultiPrimitiveController";
-constexpr struct {
-    nQVTRAW100::tReportSite listFailed{kSource, 61};
-} kSites;
-} // namespace
 
 uint32_t tMultiPrimitiveController::undoOf(uint32_t action)
 {

@@ -76,7 +76,7 @@ private:
 
     private:
         iVOR3InterruptManager* manager_;
-        tHollinInterruptProxy* proxy_;
+        [[maybe_unused]] tHollinInterruptProxy* proxy_;
     };
 
     class tSecondaryInterruptHandler final : public iBusInterruptResolver {
@@ -92,7 +92,7 @@ private:
 
     private:
         iVOR3InterruptManager* manager_;
-        tHollinInterruptProxy* proxy_;
+        [[maybe_unused]] tHollinInterruptProxy* proxy_;
         nQVMERLR100::nQVMIRL000::tHollinBridgeRegisters* bridgeRegisters_;
     };
 

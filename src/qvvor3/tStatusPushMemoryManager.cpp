@@ -1,7 +1,6 @@
 #include "qvvor3/tStatusPushMemoryManager.h"
 
 #include "qvmirl/protons/cppNewDelete/memoryAllocation.h"
-#include "qvmirl/protons/dma/deviceFences.h"
 #include "qvmirl/quarks/synchronization/tAutoLock.h"
 #include "qvtraw/statusCodes.h"
 #include "qvtraw/tReportSite.h"

@@ -11,6 +11,7 @@
 // Changes run under a recursive lock; snapshots and the address getters take
 // none, the header/trailer rule stands in for one.
 
+#include "qvmirl/protons/dma/deviceFences.h"
 #include "qvmirl/quarks/synchronization/tMIRLMutex.h"
 #include "qvtraw/tStatus2.h"
 #include "qvvor3/iStatusPushEngine.h"
@@ -110,7 +111,7 @@ inline bool tStatusPushMemoryManager::readSnapshotOf(uint32_t group, uint32_t (&
     // registers until the ends are found equal.
     uint32_t copy[Words];
     for (uint32_t w = Words; w-- > 0;) copy[w] = words[w];
-    std::atomic_thread_fence(std::memory_order_acquire);
+    nQVMERLR100::nQVMIRL000::deviceLoadFence();
     if (copy[0] != copy[Words - 1]) return false;
     // Word by word: merged into wider stores, the words would go through
     // the stack, and a wide load of words just stored one at a time waits

@@ -56,7 +56,7 @@ private:
     uint32_t levels_[kMaxPorts] = {};
     uint32_t portCount_;
     tEEPROM* eeprom_;
-    const nQVMERLR100::tBoardDescriptor* row_;
+    [[maybe_unused]] const nQVMERLR100::tBoardDescriptor* row_;
     nQVVOR3100::tAI* firstAI_ = nullptr;
     nQVVOR3100::tAI* secondAI_ = nullptr;
 };

@@ -56,7 +56,7 @@ public:
 private:
     static void copyObservers(const tWatchdogObserverList& from, tWatchdogObserverList& to,
                               nQVTRAW100::tStatus2& status);
-    nQVVOR3100::tVOR3GeneralInterruptDispatcher* dispatcher_;
+    [[maybe_unused]] nQVVOR3100::tVOR3GeneralInterruptDispatcher* dispatcher_;
     nQVVOR3100::tVOR3GeneralInterruptDispatcher::tData* source_ = nullptr;
     tVOR3WatchdogPrimitive* primitive_;
     const tWatchdogObserverList* observers_;
