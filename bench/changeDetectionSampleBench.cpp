@@ -129,7 +129,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tRatioReporter reporter({{"driver_sample", "minimal_sample"}});
+    tRatioReporter reporter(std::vector<tRatioReporter::tPair>{{"driver_sample", "minimal_sample"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double driverNs = reporter.meanCPUTime("driver_sample");
     if (driverNs > 0) std::printf("driver: %.0f samples per second of processor time (goal: the ratio at most 1.5)\n", 1e9 / driverNs);
