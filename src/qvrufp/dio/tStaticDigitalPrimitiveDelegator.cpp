@@ -82,35 +82,33 @@ void tStaticDigitalPrimitiveDelegator::refuse(int32_t code, const nQVTRAW100::tR
     if (!status.isFatal()) nQVTRAW100::tStatus2::recordCode(&status, code, QV_COMPONENT, site.source, site.line, &description);
 }
 
+// The two operations of the immediate path hold one lock each and cannot
+// leave early once it is taken, so they release it by hand.
 bool tStaticDigitalPrimitiveDelegator::read(uint32_t mask, uint32_t* value, nQVTRAW100::tStatus2& status)
 {
     if (value != nullptr) *value = 0;
-    if (status.isFatal()) return false;
-    tHeldLocks held;
     if (!take(readLock_, status)) return false;
-    held.read_ = readLock_;
     const uint32_t lines = accessor_->read(status);
     if (value != nullptr) *value = mask & lines;
+    readLock_->release(0);
     return true;
 }
 
 bool tStaticDigitalPrimitiveDelegator::write(uint32_t mask, uint32_t value, nQVTRAW100::tStatus2& status)
 {
-    if (status.isFatal()) return false;
-    tHeldLocks held;
     if (!take(writeLock_, status)) return false;
-    held.write_ = writeLock_;
+    bool written = false;
     if (expired_.load(std::memory_order_acquire) != 0 && (mask & watchdogHeld_) != 0) {
         refuse(nQVTRAW100::kWriteToWatchdogHeldLine, kSites.heldLineWritten, status);
-        return false;
-    }
-    if ((mask & barredLines_) != 0) {
+    } else if ((mask & barredLines_) != 0) {
         refuse(nQVTRAW100::kWriteToBarredLine, kSites.barredLineWritten, status);
-        return false;
+    } else {
+        outputShadow_ = (mask & value) | (~mask & outputShadow_);
+        accessor_->write(outputShadow_, status);
+        written = !status.isFatal();
     }
-    outputShadow_ = (mask & value) | (~mask & outputShadow_);
-    accessor_->write(outputShadow_, status);
-    return !status.isFatal();
+    writeLock_->release(0);
+    return written;
 }
 
 void tStaticDigitalPrimitiveDelegator::setDirection(uint32_t mask, int32_t mode, nQVTRAW100::tStatus2& status)

@@ -46,7 +46,7 @@ public:
 
 private:
     void applyDirection(uint32_t mask, int32_t mode, nQVTRAW100::tStatus2& status);
-    void refuse(int32_t code, const nQVTRAW100::tReportSite& site, nQVTRAW100::tStatus2& status) const;
+    [[gnu::cold]] void refuse(int32_t code, const nQVTRAW100::tReportSite& site, nQVTRAW100::tStatus2& status) const;
     bool take(iSync* lock, nQVTRAW100::tStatus2& status);
 
     nQVVNT100::tGUID deviceGUID_;

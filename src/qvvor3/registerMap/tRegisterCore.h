@@ -166,6 +166,33 @@ public:
         store(value);
     }
 
+    // setRegister(values[i]) then flush(status, false) for each value in
+    // turn, with the checks made and the register's place looked up once: a
+    // value goes out when it changed the soft copy or the register was still
+    // dirty, and an error status ends the run. For callers that write a
+    // register step by step.
+    void setAndFlushEach(const tValue* values, uint32_t count, nQVTRAW100::tStatus2* status)
+        requires(kShadowed && kWritable)
+    {
+        if (count == 0 || holdsError(status) || !canAct(status, tBase::kInfo.lines.markDirty)) return;
+        iVOR3BusAccessor* const accessor = this->owner_->accessor();
+        const uint32_t busAddress = this->owner_->busAddress(address());
+        uint8_t& dirty = this->owner_->dirtyFlag(id());
+        for (uint32_t i = 0; i < count; ++i) {
+            const tValue value = values[i];
+            if (value != this->softCopy_) {
+                this->softCopy_ = value;
+                dirty = 1;
+            } else if (dirty == 0) {
+                continue;
+            }
+            tDirectIO<tValue>::busWrite(accessor, busAddress, value, status);
+            if constexpr (kRow.commandBits != 0) this->softCopy_ = static_cast<tValue>(value & ~kRow.commandBits);
+            if (holdsError(status)) return;
+            dirty = 0;
+        }
+    }
+
     // A typed setter's rule: bits of the value beyond the field are dropped,
     // no range check; dirty only when the soft copy changes.
     template <uint32_t kField>

@@ -42,17 +42,18 @@ void tPCIe8823ImmedDigAccessor::write(uint32_t values, nQVTRAW100::tStatus2& sta
 {
     if (status.isFatal()) return;
     auto& output = do_->reg<tOutput>();
-    const uint32_t changed = output.getRegister() ^ values;
-    const auto writeLane = [&](uint32_t lane) {
-        if ((changed & lane) != 0) {
-            output.setRegister(nQVVOR3100::maskedMerge(output.getRegister(), lane, values), &status);
-        }
-        output.flush(&status, false);
-    };
-    writeLane(0xFFu);
+    uint32_t merged = output.getRegister();
+    const uint32_t changed = merged ^ values;
+    uint32_t steps[4];
+    uint32_t count = 0;
+    merged = nQVVOR3100::maskedMerge(merged, 0xFFu, values);
+    steps[count++] = merged;
     for (uint32_t lane = 0xFF00u; lane != 0; lane <<= 8) {
-        if ((changed & lane) != 0) writeLane(lane);
+        if ((changed & lane) == 0) continue;
+        merged = nQVVOR3100::maskedMerge(merged, lane, values);
+        steps[count++] = merged;
     }
+    output.setAndFlushEach(steps, count, &status);
     do_->getBusAccessor()->flush(&status);
 }
 

@@ -26,14 +26,9 @@ constexpr uint8_t kStaticOutputSelect = 0x10;
 void writeHalf(tTriggers& map, uint16_t value, nQVTRAW100::tStatus2& status)
 {
     auto& out = map.reg<tKOLOut>();
-    if ((value & 0xFF) != (out.getRegister() & 0xFF)) {
-        out.setRegister(static_cast<uint16_t>((out.getRegister() & 0xFF00) | (value & 0xFF)), &status);
-    }
-    out.flush(&status, false);
-    if (value != out.getRegister()) {
-        out.setRegister(value, &status);
-        out.flush(&status, false);
-    }
+    const uint16_t lowFirst = static_cast<uint16_t>((out.getRegister() & 0xFF00) | (value & 0xFF));
+    const uint16_t steps[2] = {lowFirst, value};
+    out.setAndFlushEach(steps, value != lowFirst ? 2 : 1, &status);
 }
 
 void writeDirectionHalf(tTriggers& map, uint16_t outputs, nQVTRAW100::tStatus2& status)
