@@ -212,17 +212,26 @@ TEST_F(ModuleLife, ACleanLifeGetsThroughAndGivesEverythingBack)
     }
 }
 
+// Each form of the life is swept as a case of its own, so that neither runs long.
+struct tSweptLife {
+    tModuleLife::tMode mode;
+    const char* name;
+};
+void PrintTo(const tSweptLife& life, std::ostream* out) { *out << life.name; }
+
+class ModuleLifeSweep : public ModuleLife, public testing::WithParamInterface<tSweptLife> {};
+
 // Linux's fail-nth over the whole life: count each kind's calls in a clean
 // life, then for each kind and each n, a life whose nth call of the kind fails.
-TEST_F(ModuleLife, EveryFallibleCallFailedOnceInTurn)
+TEST_P(ModuleLifeSweep, EveryFallibleCallFailedOnceInTurn)
 {
+    const tModuleLife::tMode mode = GetParam().mode;
     const auto started = std::chrono::steady_clock::now();
     const tPlatformState before = tPlatformState::now();
     std::vector<std::string> findings;
     std::vector<std::string> silent;
     unsigned sites = 0;
     std::ostringstream census;
-    for (tModuleLife::tMode mode : kModes) {
     std::array<unsigned, kKinds> calls{};
     {
         tModuleLife life(mode);
@@ -256,13 +265,17 @@ TEST_F(ModuleLife, EveryFallibleCallFailedOnceInTurn)
             judge(outcome, before, findings, site, silentByDesign);
         }
     }
-    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("fault sweep: %u sites failed (%zu silent by design) in %.1f s; calls per life:%s\n", sites,
                 silent.size(), seconds, census.str().c_str());
     EXPECT_GT(sites, 0u);
     for (const std::string& finding : findings) ADD_FAILURE() << finding;
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherLife, ModuleLifeSweep,
+                         testing::Values(tSweptLife{tModuleLife::tMode::byHand, "ByHand"},
+                                         tSweptLife{tModuleLife::tMode::byTheDriver, "ByTheDriver"}),
+                         [](const testing::TestParamInfo<tSweptLife>& info) { return std::string(info.param.name); });
 
 // Lives with every call failing at random at a fixed chance from a fixed
 // seed, each life judged as the sweep judges one site. The suite runs a few

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -14,8 +16,26 @@ constinit std::atomic<uint64_t> gTestNow{0};
 constinit std::atomic<uint64_t> gAutoAdvance{0};
 constinit std::atomic<bool> gCanSleep{true};
 
+constinit std::atomic<bool> gHasReadingHook{false};
+std::mutex gReadingHookMutex;
+std::function<void()>* gReadingHook = nullptr;
+
+// A test's hook, run in the reading thread; without one, a reading costs one load more.
+void runReadingHook()
+{
+    if (!gHasReadingHook.load(std::memory_order_acquire)) return;
+    std::function<void()> hook;
+    {
+        nStandIn::tInternalScope internal;
+        std::lock_guard<std::mutex> guard(gReadingHookMutex);
+        if (gReadingHook != nullptr) hook = *gReadingHook;
+    }
+    if (hook) hook();
+}
+
 uint64_t nowNs()
 {
+    runReadingHook();
     if (gTestClock.load(std::memory_order_relaxed))
         return gTestNow.fetch_add(gAutoAdvance.load(std::memory_order_relaxed), std::memory_order_relaxed);
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -103,5 +123,14 @@ void advanceTestClock(uint64_t nanoseconds) { gTestNow.fetch_add(nanoseconds); }
 uint64_t testClockNow() { return gTestNow.load(); }
 void stepTestClockBack(uint64_t nanoseconds) { gTestNow.fetch_sub(nanoseconds); }
 void setCanSleep(bool canSleep) { gCanSleep.store(canSleep); }
+
+void onTimebaseReading(std::function<void()> hook)
+{
+    tInternalScope internal;
+    std::lock_guard<std::mutex> guard(gReadingHookMutex);
+    delete gReadingHook;
+    gReadingHook = hook ? new std::function<void()>(std::move(hook)) : nullptr;
+    gHasReadingHook.store(gReadingHook != nullptr, std::memory_order_release);
+}
 
 } // namespace nStandIn

@@ -3,6 +3,7 @@
 // thread yield and sleep. In tests they run on a clock the test advances.
 
 #include <cstdint>
+#include <functional>
 
 // Higher numbers are coarser units.
 enum tTimerTimeUnit : uint32_t {
@@ -65,4 +66,7 @@ uint64_t testClockNow();
 void stepTestClockBack(uint64_t nanoseconds);
 // Whether the current context may sleep (tests set false to drive the refusal).
 void setCanSleep(bool canSleep);
+// Runs the hook in the reading thread at every reading of the time base (a
+// spinning wait with a time-out reads it on every turn); null removes it.
+void onTimebaseReading(std::function<void()> hook);
 } // namespace nStandIn

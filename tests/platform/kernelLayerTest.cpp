@@ -5,7 +5,9 @@
 #include "nQVRSK/physicalPages.h"
 #include "nQVRSK/registerWindow.h"
 #include "platform/tStandInFixture.h"
+#include "support/boundedWait.h"
 #include "support/finishWithin.h"
+#include "support/tTestThread.h"
 
 #include <gtest/gtest.h>
 
@@ -81,10 +83,11 @@ TEST_F(KernelLayer, ASingleUseEventWakesItsWaiterOnAnotherThread)
     nQVRSK100_tSingleUseEvent event;
     nQVRSK100_initializeSingleUseEvent(&event);
     std::atomic<bool> woke{false};
-    std::thread waiter([&] {
+    nTestSupport::tTestThread waiter([&] {
         nQVRSK100_waitForSingleUseEvent(&event);
         woke = true;
     });
+    nTestSupport::waitUntil([] { return nStandIn::eventWaitsInProgress() == 1; }, "the waiter waits");
     nQVRSK100_releaseSingleUseEvent(&event);
     waiter.join();
     EXPECT_TRUE(woke.load());

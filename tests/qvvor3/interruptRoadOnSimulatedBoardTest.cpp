@@ -13,6 +13,7 @@
 #include "nQVRSK/registerWindow.h"
 #include "standIn/callLog.h"
 #include "standIn/heldCounts.h"
+#include "support/boundedWait.h"
 #include "support/simulatedBlockAccessor.h"
 #include "tBridgeModel.h"
 #include "tControllerModel.h"
@@ -257,7 +258,7 @@ TEST_F(InterruptRoadOnSimulatedBoard, HandlersComeAndGoWhileInterruptsAreRaised)
             if (sources.setDigitalInputSource(0)) raised.fetch_add(1);
         }
     });
-    while (raised.load() == 0) std::this_thread::yield();
+    nTestSupport::waitUntil([&] { return raised.load() != 0; }, "an interrupt is raised");
 
     for (int round = 0; round < 300; ++round) {
         auto handler = std::make_unique<tOwnedHandler>();

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -113,6 +114,9 @@ TEST_P(StatusPushOnSimulatedBoard, ATornCopyIsRefusedUntilAWholeOneArrives)
     EXPECT_EQ(status.code, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherController, StatusPushOnSimulatedBoard, testing::Values(uint8_t{0}, uint8_t{1}));
+INSTANTIATE_TEST_SUITE_P(EitherController, StatusPushOnSimulatedBoard, testing::Values(uint8_t{0}, uint8_t{1}),
+                         [](const testing::TestParamInfo<uint8_t>& info) {
+                             return "Controller" + std::to_string(info.param);
+                         });
 
 } // namespace

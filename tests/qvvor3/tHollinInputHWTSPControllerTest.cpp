@@ -11,13 +11,14 @@
 #include "platformLayer/iSync.h"
 #include "platformLayer/timeServices.h"
 #include "standIn/callLog.h"
+#include "support/boundedWait.h"
 #include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
+#include "support/tWaitWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -65,7 +66,11 @@ public:
         linked = true;
     }
     void sendStopCommand(tStatus2&) override {}
-    void setLimit(uint64_t limit, tStatus2&) override { limits.push_back(limit); }
+    void setLimit(uint64_t limit, tStatus2&) override
+    {
+        limits.push_back(limit);
+        limitsSet.fetch_add(1);
+    }
     uint32_t readStatus() override
     {
         log_.push_back("readStatus");
@@ -78,6 +83,7 @@ public:
     bool linked = false;
     uint32_t statusValue = 0x4000;
     std::vector<uint64_t> limits;
+    std::atomic<unsigned> limitsSet{0};   // for another thread: the event data wait is about to wait
 
 private:
     tLog& log_;
@@ -131,6 +137,7 @@ protected:
         tStandInFixture::SetUp();
         stream.setReadValue(0x814, 64);
         sampleEvent = syncOpen({1, 2, 12, 0, 0}, nullptr);
+        watch = std::make_unique<tWaitWatch>(sampleEvent);
         pushMemory.allocate(704, false, status, 0);
         push.setMemory(&pushMemory, status);
         table = static_cast<volatile uint32_t*>(pushMemory.mapToKernel(status));
@@ -139,6 +146,7 @@ protected:
     void TearDown() override
     {
         controller.reset();
+        watch.reset();
         syncClose(sampleEvent, nullptr);
         nStandIn::useRealClock();
         tStandInFixture::TearDown();
@@ -147,7 +155,7 @@ protected:
     void build(uint32_t sampleBytes = 12)
     {
         controller = std::make_unique<tHollinInputHWTSPController>(&push, kGroup, &resolver, &reserver, &map, 256, 24,
-                                                                   sampleEvent, &dmaConfiguration, &status);
+                                                                   watch.get(), &dmaConfiguration, &status);
         controller->settings().sampleBytes = sampleBytes;
     }
 
@@ -199,6 +207,7 @@ protected:
     tTestReserver reserver{&channel, log};
     tTestResolver resolver;
     iSync* sampleEvent = nullptr;
+    std::unique_ptr<tWaitWatch> watch;   // stands in for the sample event with the controller
     tVOR3PageList ring;
     unsigned char* records = nullptr;
     std::unique_ptr<tHollinInputHWTSPController> controller;
@@ -607,13 +616,15 @@ TEST_F(InputHWTSPController, TheNextSampleClockReportsAClockThatDidNotMoveByOne)
 {
     startRunning();
     controller->settings().lateThreshold = 0;
-    // Bounded, so that a push the wait missed on a loaded machine fails the
-    // test instead of hanging it.
-    controller->setTimeout(30000, &status);
+    // Bounded, so that a push the wait missed fails the test instead of
+    // hanging it; the bound also makes the spinning wait read the clock,
+    // which tells the device thread that the wait has begun.
+    controller->setTimeout(kWaitLimitMs, &status);
     // The wait begins at the counter it finds; the device moves it later.
     auto waitWhilePushing = [&](uint32_t word) {
+        watch->rearm();
         std::thread device([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            watch->awaitSpinning();
             pushWord(word);
         });
         controller->waitForNextSampleClock(&status);
@@ -669,11 +680,12 @@ TEST_F(InputHWTSPController, AnAbortFromAnotherThreadEndsAWaitWithoutACode)
         SCOPED_TRACE(mode);
         startRunning(mode, 0);
         uint16_t value = 0;
+        watch->rearm();
         std::thread aborter([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            watch->awaitWaiting();
             controller->abortWait();
         });
-        EXPECT_FALSE(controller->readSample(&value, -1, &status));
+        EXPECT_FALSE(controller->readSample(&value, kWaitLimitMs, &status));
         aborter.join();
         EXPECT_EQ(status.code, 0);
         controller.reset();
@@ -688,14 +700,21 @@ TEST_F(InputHWTSPController, ASampleWrittenByAnotherThreadIsRead)
         SCOPED_TRACE(mode);
         startRunning(1, mode);
         uint16_t value = 0;
+        watch->rearm();
+        const unsigned limitsBefore = channel.limitsSet.load();
         std::thread device([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            watch->awaitSpinning();   // for the sample
             pushWord(0xFFFFFF);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (mode == 2) {
+                waitUntil([&] { return channel.limitsSet.load() != limitsBefore; }, "the data wait sets its limit");
+            } else {
+                watch->rearm();
+                watch->awaitSpinning();   // for the record
+            }
             writeRecord(0, 0xFFFFFF, 0x4242, 0, 0);
             controller->onDMAEventBit25();   // the channel reached the limit
         });
-        EXPECT_TRUE(controller->readSample(&value, -1, &status));
+        EXPECT_TRUE(controller->readSample(&value, kWaitLimitMs, &status));
         device.join();
         EXPECT_EQ(status.code, 0);
         EXPECT_EQ(value, 0x4242);

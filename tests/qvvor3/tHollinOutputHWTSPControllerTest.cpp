@@ -9,13 +9,14 @@
 #include "platform/tStandInFixture.h"
 #include "platformLayer/iSync.h"
 #include "platformLayer/timeServices.h"
+#include "support/boundedWait.h"
 #include "support/statusReport.h"
 #include "support/tRecordingBusAccessor.h"
+#include "support/tWaitWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -44,15 +45,26 @@ protected:
         push.setMemory(&memory, status);
         table = static_cast<volatile uint32_t*>(memory.mapToKernel(status));
         ASSERT_EQ(status.code, 0);
-        output = std::make_unique<tHollinOutputHWTSPController>(&push, kGroup, event);
+        watch = std::make_unique<tWaitWatch>(event);
+        output = makeController();
         bus.clear();
     }
     void TearDown() override
     {
         output.reset();
+        watch.reset();
         syncClose(event, nullptr);
         nStandIn::useRealClock();
         tStandInFixture::TearDown();
+    }
+
+    // On the watched event, with a time-out: a push the wait missed fails the
+    // test instead of hanging it.
+    std::unique_ptr<tHollinOutputHWTSPController> makeController()
+    {
+        auto controller = std::make_unique<tHollinOutputHWTSPController>(&push, kGroup, watch.get());
+        controller->setTimeout(kWaitLimitMs, &status);
+        return controller;
     }
 
     // The owner's data entry, configure and start.
@@ -76,15 +88,20 @@ protected:
         store(kFirstDataWord, value);
         store(kTrailer, table[kTrailer] + 1);
     }
-    // A push from another thread a little after the wait began, with the
+    // The chip's push from another thread once the owner waits, with the
     // owner's sample-clock signal.
-    uint32_t waitWhilePushing(uint32_t value)
+    std::thread pushOnceWaiting(uint32_t value)
     {
-        std::thread chip([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        watch->rearm();
+        return std::thread([this, value] {
+            watch->awaitWaiting();
             pushUpdate(value);
             event->release(0);
         });
+    }
+    uint32_t waitWhilePushing(uint32_t value)
+    {
+        std::thread chip = pushOnceWaiting(value);
         const uint32_t result = output->waitForSampleClock(&status);
         chip.join();
         return result;
@@ -97,6 +114,7 @@ protected:
     tVOR3PageList memory;
     volatile uint32_t* table = nullptr;
     iSync* event = nullptr;
+    std::unique_ptr<tWaitWatch> watch;   // stands in for the event with the controllers
     std::unique_ptr<tHollinOutputHWTSPController> output;
 };
 
@@ -151,23 +169,19 @@ TEST_F(OutputHWTSPController, TheFirstWaitIsNotLateAndEachWaitReturnsThePushedVa
 {
     for (uint32_t mode : {0u, 1u, 2u}) {
         SCOPED_TRACE(mode);
-        tHollinOutputHWTSPController controller(&push, kGroup, event);
-        controller.settings().waitMode = mode;
-        controller.settings().lateThreshold = 0;
+        auto controller = makeController();
+        controller->settings().waitMode = mode;
+        controller->settings().lateThreshold = 0;
         push.addEntry(kGroup, 3, 0x544, status);
-        controller.configure(&status);
-        controller.start(&status);
-        std::thread chip([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            pushUpdate(0xAB00 + mode);
-            event->release(0);
-        });
-        EXPECT_EQ(controller.getPushedValue(&status), 0u);   // counted: the threshold is passed
-        EXPECT_EQ(controller.waitForSampleClock(&status), 0xAB00 + mode);
+        controller->configure(&status);
+        controller->start(&status);
+        EXPECT_EQ(controller->getPushedValue(&status), 0u);   // counted: the threshold is passed
+        std::thread chip = pushOnceWaiting(0xAB00 + mode);
+        EXPECT_EQ(controller->waitForSampleClock(&status), 0xAB00 + mode);
         chip.join();
         EXPECT_EQ(status.code, 0);
-        EXPECT_EQ(controller.getLastTrailerByte(), 1u);
-        controller.stop(&status);
+        EXPECT_EQ(controller->getLastTrailerByte(), 1u);
+        controller->stop(&status);
     }
 }
 
@@ -182,26 +196,24 @@ TEST_F(OutputHWTSPController, AWaitThatBeginsAfterTheTrailerMovedIsLate)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        tHollinOutputHWTSPController controller(&push, kGroup, event);
-        controller.settings().waitMode = c.mode;
-        controller.settings().lateAsWarning = c.lateAsWarning;
-        controller.settings().lateThreshold = 0;
+        auto controller = makeController();
+        controller->settings().waitMode = c.mode;
+        controller->settings().lateAsWarning = c.lateAsWarning;
+        controller->settings().lateThreshold = 0;
         push.addEntry(kGroup, 3, 0x544, status);
-        controller.configure(&status);
-        controller.start(&status);
-        controller.getPushedValue(&status);
+        controller->configure(&status);
+        controller->start(&status);
+        controller->getPushedValue(&status);
         pushUpdate(1);   // a sample clock passed before the owner waits
-        std::thread chip([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            pushUpdate(2);
-            event->release(0);
-        });
+        std::thread chip = pushOnceWaiting(2);
         tStatus2 s;
-        const uint32_t value = controller.waitForSampleClock(&s);
+        const uint32_t value = controller->waitForSampleClock(&s);
         chip.join();
         EXPECT_TRUE(reportedAt(s, c.code, kSource, c.line));
-        if (c.mode != 2) EXPECT_EQ(value, 2u);
-        controller.stop(&status);
+        if (c.mode != 2) {
+            EXPECT_EQ(value, 2u);
+        }
+        controller->stop(&status);
     }
 }
 
@@ -235,13 +247,15 @@ TEST_F(OutputHWTSPController, InEventModeTheLastTrailerByteIsTheEntryBytePlusOne
 {
     startRunning(2);
     store(kTrailer, 0xFF);
+    watch->rearm();
     std::thread chip([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        watch->awaitEventWait();
         store(kTrailer, 0x102);   // the group moved on further
         event->release(0);
     });
     output->waitForSampleClock(&status);
     chip.join();
+    EXPECT_EQ(status.code, 0);
     EXPECT_EQ(output->getLastTrailerByte(), 0u);
 }
 
@@ -269,8 +283,9 @@ TEST_F(OutputHWTSPController, AnAbortEndsTheWaitAsEachModeSays)
     for (uint32_t mode : {0u, 1u}) {
         startRunning(mode);
         store(kFirstDataWord, 0x99);
+        watch->rearm();
         std::thread aborter([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            watch->awaitSpinning();
             output->abortWait();
         });
         EXPECT_EQ(output->waitForSampleClock(&status), 0x99u);

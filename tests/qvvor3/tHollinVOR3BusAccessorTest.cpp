@@ -6,16 +6,19 @@
 #include "nQVRSK/registerWindow.h"
 #include "nQVTRAW100/tStatus2Details.h"
 #include "platform/tStandInFixture.h"
+#include "support/boundedWait.h"
+#include "support/tTestThread.h"
 #include "tSimulatedBoard.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 using nQVTRAW100::tStatus2;
 using nQVVOR3100::tHollinVOR3BusAccessor;
 using nStandIn::tFailKind;
+using nTestSupport::tTestThread;
+using nTestSupport::waitUntil;
 
 namespace {
 
@@ -289,16 +292,19 @@ TEST_F(BusAccessor, ThreadsAreKeptOutWhileTheLockIsHeldConcurrency)
 {
     tStatus2 status;
     auto* accessor = new tHollinVOR3BusAccessor(0x1000, 0x200, 0, status);
+    std::atomic<bool> locking{false};
     std::atomic<bool> entered{false};
 
     ASSERT_TRUE(accessor->lock(status));
-    std::thread other([&] {
+    tTestThread other([&] {
         tStatus2 own;
+        locking = true;
         accessor->lock(own);
         entered = true;
         accessor->unlock(own);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Whether or not the second locker spins yet, it cannot be in.
+    waitUntil([&] { return locking.load(); }, "the second thread locks");
     EXPECT_FALSE(entered.load()) << "the second locker waits";
     accessor->unlock(status);
     other.join();
@@ -314,13 +320,13 @@ TEST_F(BusAccessor, OverlappingWindowsHaveLocksOfTheirOwnConcurrency)
     ASSERT_TRUE(first->lock(status));
 
     std::atomic<bool> done{false};
-    std::thread other([&] {
+    tTestThread other([&] {
         tStatus2 own;
         EXPECT_TRUE(second->lock(own));
         second->unlock(own);
         done = true;
     });
-    other.join(); // would hang if the two shared a lock
+    other.join(); // would not end if the two shared a lock
     EXPECT_TRUE(done.load());
     first->unlock(status);
     delete second;

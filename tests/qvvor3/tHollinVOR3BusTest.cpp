@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -483,6 +485,24 @@ struct tFailureCase {
     bool reported = true;
 };
 
+// Named by what fails, so that a case keeps its name from build to build.
+void PrintTo(const tFailureCase& failure, std::ostream* out) { *out << failure.name; }
+
+std::string caseName(const testing::TestParamInfo<tFailureCase>& info)
+{
+    std::string name;
+    bool wordStart = true;
+    for (const char* c = info.param.name; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)) == 0) {
+            wordStart = true;
+            continue;
+        }
+        name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        wordStart = false;
+    }
+    return name;
+}
+
 class HollinBusFailures : public HollinBus, public testing::WithParamInterface<tFailureCase> {};
 
 // Every call of the kind that a whole build makes is failed in turn: the
@@ -532,7 +552,8 @@ INSTANTIATE_TEST_SUITE_P(
                     tFailureCase{nStandIn::tFailKind::kernelMutex, 0, "kernel mutex"},
                     tFailureCase{nStandIn::tFailKind::lockObject, 0, "lock object", false},
                     tFailureCase{nStandIn::tFailKind::pageList, 0, "page list"},
-                    tFailureCase{nStandIn::tFailKind::kernelMapping, 0, "kernel mapping"}));
+                    tFailureCase{nStandIn::tFailKind::kernelMapping, 0, "kernel mapping"}),
+    caseName);
 
 TEST_F(HollinBus, FailureCodesOfThePlatformSteps)
 {

@@ -40,7 +40,8 @@ private:
     void visit()
     {
         if (inside_.exchange(true)) overlapped = true;
-        for (volatile int i = 0; i < 50; ++i) {}
+        volatile int stay = 50;   // keeps the visit open a while, so that an overlap would show
+        while (stay > 0) stay = stay - 1;
         inside_ = false;
     }
     std::atomic<bool> inside_{false};

@@ -57,9 +57,6 @@ const nQVMERLR100::tBoardDescriptor* const kRow = nQVMERLR100::kBoardDescriptorT
 constexpr unsigned kChips = 2;
 constexpr uint32_t kPorts = 12;
 const char* const kOnTheTriggerBus[] = {"TRIGBUS", nullptr};
-// Reported by the life itself when a step that said it got through left a
-// part it should have built missing.
-constexpr int32_t kMissingPart = tModuleLife::kMissingPart;
 
 // What the framework hands the change-detection supervisor.
 using nTestRig::tLookup;

@@ -5,6 +5,7 @@
 
 #include "qvvor3/interruptDispatchers/tVOR3DIInterruptDispatcher.h"
 #include "qvvor3/tHollinVOR3BusAccessor.h"
+#include "support/boundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST(InterruptHandlerRemovalConcurrency, ARemovedHandlerIsNeverCalledAgain)
         }
     });
 
-    while (dispatches.load() == 0) std::this_thread::yield();
+    nTestSupport::waitUntil([&] { return dispatches.load() != 0; }, "an interrupt is dispatched");
     uint64_t handled = 0;
     for (int round = 0; round < 2000; ++round) {
         auto handler = std::make_unique<tOwnedHandler>();

@@ -2,13 +2,14 @@
 
 #include "nQVRSK/registerWindow.h"
 #include "standIn/callLog.h"
+#include "support/boundedWait.h"
+#include "support/tTestThread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <list>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 using nQVMERLR100::nQVMIRL000::tSemaphore;
 using nQVMIRLS100::makeShortStatus;
 using nQVMIRLS100::tStatus;
+using nTestSupport::tTestThread;
+using nTestSupport::waitUntil;
 
 constexpr uint32_t kTry = tSemaphore::kNoWait;
 constexpr uint32_t kForever = tSemaphore::kWaitForever;
@@ -209,8 +212,8 @@ TEST(SemaphoreConcurrency, AReleaseWakesTheWaitingThreadAndTheCountStaysZero)
     tStatus status = makeShortStatus();
     tSemaphore semaphore(0, status);
     std::atomic<bool> got{false};
-    std::thread waiter([&] { got = semaphore.acquire(); });
-    while (nStandIn::eventWaitsInProgress() == 0) std::this_thread::yield();
+    tTestThread waiter([&] { got = semaphore.acquire(); });
+    waitUntil([] { return nStandIn::eventWaitsInProgress() == 1; }, "the waiter waits");
     semaphore.release();
     waiter.join();
     EXPECT_TRUE(got.load());
@@ -225,18 +228,17 @@ TEST(SemaphoreConcurrency, OneReleaseHandsOutAtMostOneUnitToWaitingThreads)
     tStatus status = makeShortStatus();
     tSemaphore semaphore(-1, status);
     std::atomic<int> woken{0};
-    std::vector<std::thread> waiters;
+    std::list<tTestThread> waiters;
     for (int i = 0; i < 2; ++i) waiters.emplace_back([&] {
         if (semaphore.acquire()) ++woken;
     });
-    while (nStandIn::eventWaitsInProgress() < 2) std::this_thread::yield();
+    waitUntil([] { return nStandIn::eventWaitsInProgress() == 2; }, "both waiters wait");
     semaphore.release();   // pays off the count of -1: nobody gets a unit
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(woken.load(), 0);
+    EXPECT_EQ(nStandIn::eventWaitsInProgress(), 2u);
     semaphore.release();
-    while (woken.load() < 1) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(woken.load(), 1);
+    waitUntil([&] { return woken.load() == 1; }, "one waiter has the unit");
+    EXPECT_EQ(nStandIn::eventWaitsInProgress(), 1u) << "the other still waits";
     semaphore.release();
     for (auto& waiter : waiters) waiter.join();
     EXPECT_EQ(woken.load(), 2);
@@ -253,7 +255,7 @@ TEST(SemaphoreConcurrency, ContendingThreadsNeverHoldMoreUnitsThanItHas)
     std::atomic<int> holders{0};
     std::atomic<int> mostHolders{0};
     std::atomic<int> failures{0};
-    std::vector<std::thread> threads;
+    std::list<tTestThread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < kRounds; ++round) {

@@ -3,12 +3,13 @@
 #include "nQVRSK/nQVRSK.h"
 #include "qvmirl/quarks/synchronization/tAutoLock.h"
 #include "standIn/callLog.h"
+#include "support/boundedWait.h"
+#include "support/tTestThread.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,17 +158,21 @@ TEST(MIRLMutexConcurrency, AnotherThreadWaitsUntilTheOwnerReleasesEveryLevel)
     nQVMIRLS100::tStatus status = nQVMIRLS100::makeShortStatus();
     tMIRLMutex* mutex = new (status) tMIRLMutex(status);
     ASSERT_NE(mutex, nullptr);
+    std::atomic<bool> taking{false};
     std::atomic<bool> taken{false};
     auto* outer = new tMutexLock(mutex);
     auto* inner = new tMutexLock(mutex);
-    std::thread other([&] {
+    nTestSupport::tTestThread other([&] {
+        taking = true;
         tMutexLock lock(mutex);
         taken = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Whether or not the other thread has blocked yet, it cannot have the lock
+    // while a level is held (that the kernel mutex stays taken at depth 1 is
+    // shown without a second thread above).
+    nTestSupport::waitUntil([&] { return taking.load(); }, "the other thread takes the lock");
     EXPECT_FALSE(taken.load());
     delete inner;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(taken.load());   // still held at depth 1
     delete outer;
     other.join();

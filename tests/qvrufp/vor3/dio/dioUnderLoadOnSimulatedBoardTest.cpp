@@ -24,6 +24,7 @@
 #include "qvvor3/tVorEndpointRegMap.h"
 
 #include "platform/tStandInFixture.h"
+#include "support/boundedWait.h"
 #include "support/tChangeDetectionRig.h"
 #include "tControllerModel.h"
 #include "tSimulatedBoard.h"
@@ -233,11 +234,11 @@ TEST_F(DIOUnderLoad, GroupsWatchdogAndChangeDetectionTogetherLoseNothingAndRaceN
             primitive->arm(false, local);
             if (board.controller(0).watchdog().elapse(1000)) {
                 // Another thread raising an interrupt may be the one to serve it.
-                const auto until = tClock::now() + std::chrono::seconds(2);
-                while (!handler->isExpired(local) && tClock::now() < until) std::this_thread::yield();
-                if (!handler->isExpired(local)) ADD_FAILURE() << "an expiry never reached the handler";
+                nTestSupport::waitUntil([&] { return handler->isExpired(local); },
+                                        "an expiry reaches the handler");
                 ++expiries;
             }
+            // Paces the expiries; nothing rests on its length.
             std::this_thread::sleep_for(std::chrono::microseconds(200));
             handler->clearExpiration(local);
             if (local.isFatal()) ADD_FAILURE() << "watchdog code " << local.code;
@@ -289,7 +290,9 @@ TEST_F(DIOUnderLoad, GroupsWatchdogAndChangeDetectionTogetherLoseNothingAndRaceN
 
     // Every matching edge a sample, or the loss reported.
     EXPECT_LE(atStop, matching);
-    if (atStop < matching) EXPECT_TRUE(lost) << matching - atStop << " edges unaccounted for";
+    if (atStop < matching) {
+        EXPECT_TRUE(lost) << matching - atStop << " edges unaccounted for";
+    }
     EXPECT_GT(atStop, 0u);
     EXPECT_EQ(unexpected.load(), 0u);
     EXPECT_GT(expiries.load(), 0u);
@@ -352,8 +355,9 @@ TEST_F(DIOUnderLoad, ChangeDetectionServedFromBothControllersAtOnceAccountsForEv
         acquisition->detachInterruptHandlers(status);
         ASSERT_FALSE(status.isFatal());
         EXPECT_LE(samples, matching.load());
-        if (samples < matching.load())
+        if (samples < matching.load()) {
             EXPECT_TRUE(lost) << "round " << rounds << ": " << matching.load() - samples << " edges unaccounted for";
+        }
         ++rounds;
     }
     EXPECT_GT(rounds, 0u);

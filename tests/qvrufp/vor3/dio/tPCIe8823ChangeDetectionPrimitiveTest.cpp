@@ -7,16 +7,20 @@
 #include "nQVKRB100/tRecordingSchedulerAction.h"
 #include "nQVTULV100/tRecordingOutputStream.h"
 #include "platform/tStandInFixture.h"
+#include "support/boundedWait.h"
 #include "support/tChangeDetectionRig.h"
+#include "support/tTestThread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <type_traits>
 
 using nQVMERLR100::tChangeDetectionConfiguration;
 using nQVTRAW100::tStatus2;
+using nTestSupport::tTestThread;
 
 namespace {
 
@@ -168,10 +172,13 @@ TEST_F(ChangeDetectionPrimitive, PolledFiniteAcquisitionEnds)
     primitive->start(status);
     ASSERT_EQ(status.code, 0);
     EXPECT_FALSE(board->chip0.source.enabled());
+    const auto deadline = std::chrono::steady_clock::now() + nTestSupport::kWaitLimit;
+    auto timeLeft = [&] { return std::chrono::steady_clock::now() < deadline; };
     std::thread board0([&] {
-        for (int i = 0; i < 200 && primitive->sampleCount() < 2; ++i) {
+        while (primitive->sampleCount() < 2 && timeLeft()) {
             board->chip0.togglePortLine(0);
             board->chip0.togglePortLine(0);
+            // Paces the edges for the polling reader; nothing rests on its length.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
@@ -179,7 +186,9 @@ TEST_F(ChangeDetectionPrimitive, PolledFiniteAcquisitionEnds)
     // The caller's enables name more ports than a sample holds: still two bytes a slot.
     const uint8_t all[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     uint32_t read = 0;
-    for (int i = 0; i < 100 && read < 2 && status.isNotFatal(); ++i) read += primitive->read(1, 1000, buffer + 2 * read, all, nullptr, status);
+    while (read < 2 && status.isNotFatal() && timeLeft()) {
+        read += primitive->read(1, 1000, buffer + 2 * read, all, nullptr, status);
+    }
     board0.join();
     EXPECT_EQ(read, 2u);
     EXPECT_EQ(status.code, 0);
@@ -195,14 +204,17 @@ TEST_F(ChangeDetectionPrimitive, StopWakesAReaderWaitingForEver)
     primitive->setConfiguration(twoPorts(0, 0, 0), status);
     primitive->attachInterruptHandlers(status);
     primitive->start(status);
+    std::atomic<bool> reading{false};
     std::atomic<bool> returned{false};
     tStatus2 readerStatus;
-    std::thread reader([&] {
+    tTestThread reader([&] {
         uint8_t buffer[2];
+        reading = true;
         primitive->read(1, 0xFFFFFFFF, buffer, nullptr, nullptr, readerStatus);
         returned = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // No sample comes: whether or not the reader waits yet, only the stop ends its read.
+    nTestSupport::waitUntil([&] { return reading.load(); }, "the reader reads");
     EXPECT_FALSE(returned.load());
     primitive->stop(status);
     reader.join();

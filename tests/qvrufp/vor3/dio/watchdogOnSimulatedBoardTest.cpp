@@ -16,6 +16,7 @@
 
 #include "nQVRSK/registerWindow.h"
 #include "platform/tStandInFixture.h"
+#include "support/boundedWait.h"
 #include "support/simulatedBlockAccessor.h"
 #include "support/statusReport.h"
 #include "tControllerModel.h"
@@ -397,7 +398,7 @@ TEST_F(WatchdogOnTheBoard, WritesRaceAnExpiryWithoutADataRace)
     handler->enableInterrupt(status);
     std::thread interrupt([&] { board.controller(0).watchdog().elapse(10); });
     interrupt.join();
-    while (refused.load() == 0) std::this_thread::yield();
+    nTestSupport::waitUntil([&] { return refused.load() != 0; }, "a write is refused");
     stop = true;
     writer.join();
     EXPECT_TRUE(primitive->isExpired(status));
