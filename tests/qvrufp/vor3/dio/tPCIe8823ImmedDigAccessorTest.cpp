@@ -23,6 +23,22 @@ namespace {
 
 using tOperation = std::function<void(tStatus2&)>;
 
+// Each operation, given a status that already holds an error, leaves it as it
+// was and makes no access on either bus.
+template <std::size_t N>
+void expectEachDoesNothingOnAnError(const tOperation (&operations)[N], const tRecordingBusAccessor& oneBus,
+                                    const tRecordingBusAccessor& otherBus)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        tStatus2 failed;
+        failed.code = -50150;
+        operations[i](failed);
+        EXPECT_EQ(failed.code, -50150) << "operation " << i;
+        EXPECT_TRUE(oneBus.accesses().empty()) << "operation " << i;
+        EXPECT_TRUE(otherBus.accesses().empty()) << "operation " << i;
+    }
+}
+
 class PortGroupAccessor : public ::testing::Test {
 protected:
     void SetUp() override
@@ -89,14 +105,7 @@ TEST_F(PortGroupAccessor, DoesNothingOnAStatusThatHoldsAnError)
         [&](tStatus2& s) { accessor->markDirectionWritePending(s); },
         [&](tStatus2& s) { EXPECT_TRUE(accessor->isDirectionWritePending(s)); },
     };
-    for (size_t i = 0; i < std::size(operations); ++i) {
-        tStatus2 failed;
-        failed.code = -50150;
-        operations[i](failed);
-        EXPECT_EQ(failed.code, -50150) << "operation " << i;
-        EXPECT_TRUE(diBus.accesses().empty()) << "operation " << i;
-        EXPECT_TRUE(doBus.accesses().empty()) << "operation " << i;
-    }
+    expectEachDoesNothingOnAnError(operations, diBus, doBus);
     // Nothing was stored either: the next write starts from the reset state.
     accessor->write(0x000000A5, status);
     EXPECT_EQ(doBus.accesses(), (std::vector<tBusAccess>{W32(0x04, 0x000000A5), postingRead(0)}));
@@ -235,14 +244,7 @@ TEST_F(FunctionLineAccessor, DoesNothingOnAStatusThatHoldsAnError)
         [&](tStatus2& s) { accessor->markDirectionWritePending(s); },
         [&](tStatus2& s) { EXPECT_TRUE(accessor->isDirectionWritePending(s)); },
     };
-    for (size_t i = 0; i < std::size(operations); ++i) {
-        tStatus2 failed;
-        failed.code = -50150;
-        operations[i](failed);
-        EXPECT_EQ(failed.code, -50150) << "operation " << i;
-        EXPECT_TRUE(firstBus.accesses().empty()) << "operation " << i;
-        EXPECT_TRUE(secondBus.accesses().empty()) << "operation " << i;
-    }
+    expectEachDoesNothingOnAnError(operations, firstBus, secondBus);
     // Nothing was stored either: the next write starts from the reset state.
     accessor->write(0x00000012, status);
     EXPECT_EQ(firstBus.accesses(), (std::vector<tBusAccess>{W16(0xE0, 0x0012), postingRead(0xDC)}));
