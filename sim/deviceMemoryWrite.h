@@ -8,7 +8,16 @@
 #include <cstddef>
 #include <cstring>
 
+// g++ says it builds under the thread sanitizer with a macro, clang with a feature.
 #if defined(__SANITIZE_THREAD__)
+#define DIO_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define DIO_THREAD_SANITIZER 1
+#endif
+#endif
+
+#if defined(DIO_THREAD_SANITIZER)
 extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
 extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
 #endif
@@ -17,11 +26,11 @@ namespace nSim {
 
 inline void deviceMemoryWrite(void* destination, const void* source, std::size_t bytes)
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(DIO_THREAD_SANITIZER)
     AnnotateIgnoreWritesBegin("", 0);
 #endif
     std::memcpy(destination, source, bytes);
-#if defined(__SANITIZE_THREAD__)
+#if defined(DIO_THREAD_SANITIZER)
     AnnotateIgnoreWritesEnd("", 0);
 #endif
 }

@@ -18,6 +18,7 @@
 #include "qvvor3/tVOR3DIHelper.h"
 #include "qvvor3/tVOR3PageList.h"
 #include "qvvor3/tVorEndpointRegMap.h"
+#include "deviceMemoryWrite.h"
 #include "tChangeDetectionModel.h"
 #include "tStatusPushEngineModel.h"
 
@@ -29,11 +30,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
-extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
-#endif
-
 namespace nTestRig {
 
 // The engine's copy into host memory is the device's DMA, outside the
@@ -41,13 +37,7 @@ namespace nTestRig {
 // trailer to find a torn copy, which the thread sanitizer cannot know.
 inline void deviceWrite(uint64_t address, uint32_t value)
 {
-#if defined(__SANITIZE_THREAD__)
-    AnnotateIgnoreWritesBegin("", 0);
-#endif
-    std::memcpy(reinterpret_cast<void*>(address), &value, sizeof value);
-#if defined(__SANITIZE_THREAD__)
-    AnnotateIgnoreWritesEnd("", 0);
-#endif
+    nSim::deviceMemoryWrite(reinterpret_cast<void*>(address), &value, sizeof value);
 }
 
 class tChangeDetectionController;
