@@ -29,6 +29,18 @@ protected:
     }
 
     // A manager with 11 x 8 groups, its memory set, the accessor's record cleared.
+    // Group 6 with three entries, and in its frame a whole copy (header equals trailer).
+    static constexpr uint32_t kWholeCopy[6] = {7, 0, 0x11, 0x22, 0x33, 7};
+    void buildGroup6WithAWholeCopy()
+    {
+        buildWithMemory();
+        if (HasFatalFailure()) return;
+        manager->addEntry(6, 3, 0x544, status);
+        manager->addEntry(6, 2, 0x548, status);
+        manager->addEntry(6, 3, 0x540, status);
+        for (int w = 0; w < 6; ++w) table[96 + w] = kWholeCopy[w];
+    }
+
     void buildWithMemory()
     {
         manager = std::make_unique<tStatusPushMemoryManager>(true, &map, status);
@@ -293,12 +305,8 @@ TEST_F(StatusPushMemoryManager, AStatusHoldingAnErrorDoesNothing)
 
 TEST_F(StatusPushMemoryManager, SnapshotIsConsistentOnlyWhenTrailerEqualsHeader)
 {
-    buildWithMemory();
-    manager->addEntry(6, 3, 0x544, status);
-    manager->addEntry(6, 2, 0x548, status);
-    manager->addEntry(6, 3, 0x540, status);
-    const uint32_t whole[] = {7, 0, 0x11, 0x22, 0x33, 7};
-    for (int w = 0; w < 6; ++w) table[96 + w] = whole[w];
+    buildGroup6WithAWholeCopy();
+    const uint32_t* whole = kWholeCopy;
     uint32_t snapshot[8] = {};
     EXPECT_TRUE(manager->readSnapshot(6, snapshot, status));
     EXPECT_EQ(std::vector<uint32_t>(snapshot, snapshot + 6), std::vector<uint32_t>(whole, whole + 6));
@@ -313,12 +321,8 @@ TEST_F(StatusPushMemoryManager, SnapshotIsConsistentOnlyWhenTrailerEqualsHeader)
 
 TEST_F(StatusPushMemoryManager, SizedSnapshotTakesOnlyAWholeCopyOfItsSize)
 {
-    buildWithMemory();
-    manager->addEntry(6, 3, 0x544, status);
-    manager->addEntry(6, 2, 0x548, status);
-    manager->addEntry(6, 3, 0x540, status);
-    const uint32_t whole[] = {7, 0, 0x11, 0x22, 0x33, 7};
-    for (int w = 0; w < 6; ++w) table[96 + w] = whole[w];
+    buildGroup6WithAWholeCopy();
+    const uint32_t* whole = kWholeCopy;
     uint32_t snapshot[6] = {};
     EXPECT_TRUE(manager->readSnapshotOf(6, snapshot, status));
     EXPECT_EQ(std::vector<uint32_t>(snapshot, snapshot + 6), std::vector<uint32_t>(whole, whole + 6));
