@@ -73,13 +73,20 @@ public:
         handler->handleSecondaryInterrupt();
     }
 
+    // Returns once every dispatch of the block that has begun has ended,
+    // acknowledge included. Not from a handler of the same block.
+    void waitForDispatches()
+    {
+        iVOR3BusAccessor* accessor = controller_->blockAccessor();
+        nQVTRAW100::tStatus2 local;
+        if (accessor->lock(local)) accessor->unlock(local);
+    }
+
 private:
     void waitForDispatchesOf(const void* old, const void* replacement)
     {
         if (old == nullptr || old == replacement) return;
-        iVOR3BusAccessor* accessor = controller_->blockAccessor();
-        nQVTRAW100::tStatus2 local;
-        if (accessor->lock(local)) accessor->unlock(local);
+        waitForDispatches();
     }
 
     tController* const controller_;

@@ -81,6 +81,11 @@ void tVOR3WatchdogInterruptHandler::setWatchdogLines(const nQVYSK000::tWatchdogE
 void tVOR3WatchdogInterruptHandler::clearExpiration(nQVTRAW100::tStatus2& status)
 {
     if (status.isFatal() || expired_.load(std::memory_order_acquire) == 0) return;
+    // The dispatch that set the flag acknowledges the source after this
+    // handler has returned. A watchdog cleared and run out again before that
+    // acknowledge would have its new expiry acknowledged with the old one, and
+    // the handler would never learn of it while the lines stay held.
+    source_->waitForDispatches();
     primitive_->clearExpiration(status);
     if (status.isFatal()) return;
     expired_.store(0, std::memory_order_release);

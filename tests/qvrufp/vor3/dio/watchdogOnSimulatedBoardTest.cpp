@@ -354,6 +354,47 @@ TEST_F(WatchdogOnTheBoard, TheHandlersOwnRules)
     EXPECT_EQ(board.controller(0).interruptSources().enabled(10) & 0x1, 0);
 }
 
+// The dispatch that sets the expired flag acknowledges the source only after
+// the handler has returned. A clear waits for that dispatch to end (it holds
+// the block accessor's spin lock throughout) before the keys let the watchdog
+// run out again, so that a new expiry is never acknowledged with the old one.
+TEST_F(WatchdogOnTheBoard, AClearWaitsForTheDispatchThatSetTheFlag)
+{
+    build();
+    auto* handler = subsystem->getWatchdogInterruptHandler();
+    auto* primitive = subsystem->getWatchdogPrimitive();
+    primitive->setTimeout(5, status);
+    handler->attach(status);
+    handler->enableInterrupt(status);
+    primitive->arm(false, status);
+    expire();
+    ASSERT_TRUE(handler->isExpired(status));
+
+    nQVVOR3100::iVOR3BusAccessor* block = blocks->brd[0]->getBusAccessor();
+    nStandIn::startRecording();
+    ASSERT_TRUE(block->lock(status));
+    block->unlock(status);
+    const void* blockLock = nStandIn::recordedCalls().at(0).object;
+    nStandIn::startRecording();
+    handler->clearExpiration(status);
+    const std::vector<nStandIn::tCallRecord> calls = nStandIn::recordedCalls();
+    nStandIn::stopRecording();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name, "nQVRSK100_acquireSpinLockDPC");
+    EXPECT_EQ(calls[0].object, blockLock);
+    EXPECT_EQ(calls[1].name, "nQVRSK100_releaseSpinLockDPC");
+    EXPECT_EQ(calls[1].object, blockLock);
+    EXPECT_FALSE(handler->isExpired(status));
+    EXPECT_FALSE(board.controller(0).watchdog().expired());
+
+    // The next expiry reaches the handler.
+    primitive->arm(false, status);
+    expire();
+    EXPECT_TRUE(handler->isExpired(status));
+    EXPECT_EQ(watchdogServices(), 2u);
+    EXPECT_FALSE(status.isFatal());
+}
+
 TEST_F(WatchdogOnTheBoard, ThePrimitiveWithoutAHandlerRefusesIsExpired)
 {
     tVOR3WatchdogPrimitive lone(nullptr, status);
