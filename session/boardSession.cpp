@@ -577,8 +577,9 @@ tExitCode runDriver(nSim::tSimulatedBoard& board, uint32_t subsystemId)
         nStandIn::traceComment("driver start (action 8)");
         driver->control(nQVMERLR100::tMerlowDriver::kActionStart, nullptr, nullptr, &status);
         if (status.isFatal()) {
-            std::printf("start failed: %s (status %d)\n", refusalReason(status.code), status.code);
-            result = kExitRefused;
+            // The driver accepted the board: what failed is the start, not the board's type.
+            std::printf("driver start (action 8) failed: %s (status %d)\n", refusalReason(status.code), status.code);
+            result = kExitFailed;
             ending = "driver deleted after its failed start";
         } else {
             ending = "driver unregistered, stopped and deleted";

@@ -21,16 +21,21 @@ namespace {
 // CPUs): after a short spin the waiter gives its CPU away, at first by
 // yielding and then by sleeping, so that the holder gets to run and no waiter
 // burns its whole time slice.
+constinit std::atomic<unsigned> gSpinLockWaitsInProgress{0};
+
 class tSpin {
 public:
     void lock()
     {
+        if (!taken_.exchange(true, std::memory_order_acquire)) return;
+        gSpinLockWaitsInProgress.fetch_add(1);
         unsigned tries = 0;
-        while (taken_.exchange(true, std::memory_order_acquire)) {
+        do {
             do {
                 backOff(tries++);
             } while (taken_.load(std::memory_order_relaxed));
-        }
+        } while (taken_.exchange(true, std::memory_order_acquire));
+        gSpinLockWaitsInProgress.fetch_sub(1);
     }
     void unlock() { taken_.store(false, std::memory_order_release); }
 
@@ -106,6 +111,10 @@ void* newCheckedLock(const char* kind)
 }
 
 } // namespace
+
+namespace nStandIn {
+unsigned spinLockWaitsInProgress() { return gSpinLockWaitsInProgress.load(); }
+} // namespace nStandIn
 
 extern "C" {
 

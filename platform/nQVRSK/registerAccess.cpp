@@ -191,6 +191,13 @@ std::vector<std::string> stopTraceCapture()
     return lines;
 }
 
+std::size_t capturedTraceLines()
+{
+    tTrace& t = trace();
+    std::lock_guard<std::mutex> guard(t.mutex);
+    return t.capturing ? t.lines.size() : 0;
+}
+
 void traceAccess(const volatile void* address, char direction, unsigned widthBits, uint64_t value)
 {
     if (!gTracing.load(std::memory_order_relaxed)) return;

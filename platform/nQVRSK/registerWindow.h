@@ -3,6 +3,7 @@
 // its registers occupy, and every 8/16/32-bit access inside goes to its model.
 // The trace writes one line per such access.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <cstdio>
@@ -27,6 +28,8 @@ void setTraceFile(FILE* file);
 // Keeps the lines in memory as well (tests read them back).
 void startTraceCapture();
 std::vector<std::string> stopTraceCapture();
+// Lines captured so far (0 while no capture runs).
+std::size_t capturedTraceLines();
 // A line "# text" between the access lines, marking where a step begins.
 void traceComment(const std::string& text);
 // Used by 64-bit paths that reach a window's memory directly, so the trace
@@ -43,6 +46,8 @@ void clearInterrupts();
 void onEventWait(std::function<void()> hook);
 // How many threads are inside a single-use-event wait right now.
 unsigned eventWaitsInProgress();
+// How many threads are waiting for a spin lock another thread holds.
+unsigned spinLockWaitsInProgress();
 // Makes the stand-in report memory above 4 GB.
 void setAddressableOver4G(bool over);
 

@@ -1,5 +1,6 @@
 #include "standIn/callLog.h"
 
+#include "nQVRSK/registerWindow.h"
 #include "standIn/tShardedCounters.h"
 
 #include <array>
@@ -91,8 +92,9 @@ void record(const char* name, std::initializer_list<uint64_t> args, const void* 
 {
     if (!isRecording()) return;
     tInternalScope internal;
+    const std::size_t traceLines = capturedTraceLines();
     std::lock_guard<std::mutex> guard(recorder().mutex);
-    recorder().records.push_back(tCallRecord{name, std::vector<uint64_t>(args), object});
+    recorder().records.push_back(tCallRecord{name, std::vector<uint64_t>(args), object, traceLines});
 }
 
 void failNth(tFailKind kind, unsigned nth)

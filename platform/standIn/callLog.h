@@ -7,6 +7,7 @@
 // events). Failing: any kind of allocation or creation can be told to fail on
 // its Nth call from now, or on every call, so each failure path can be driven.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -18,6 +19,9 @@ struct tCallRecord {
     std::string name;
     std::vector<uint64_t> args;
     const void* object = nullptr;
+    // Register accesses captured in the trace before this call (0 while no
+    // capture runs): places the call among the bus accesses.
+    std::size_t traceLinesBefore = 0;
 };
 
 void startRecording();

@@ -20,15 +20,19 @@ void rollBackLevels(iStateTracker& tracker, Supervisor& target, nQVTRAW100::tSta
     case kSupStateLevel1: firstStep = 3; break;
     default: return;
     }
+    // The participation question is asked on a fresh status too: once a
+    // leave has failed, a tracker asked on the caller's status would answer
+    // false and the lower levels would never be left.
     nQVTRAW100::tStatus2 scratch;
-    auto leave = [&](uint32_t action) {
+    auto leaveWhenTakingPart = [&](bool (iStateTracker::*takesPart)(nQVTRAW100::tStatus2&), uint32_t action) {
         scratch.clear();
-        target.control(action, 0, 0, scratch);
+        const bool takesPartInLeave = (tracker.*takesPart)(scratch);
+        if (takesPartInLeave && scratch.isNotFatal()) target.control(action, 0, 0, scratch);
         status.assign(scratch);
     };
-    if (firstStep <= 1 && tracker.takesPartInLeaveLevel3(status)) leave(kSupActionLeaveLevel3);
-    if (firstStep <= 2 && tracker.takesPartInLeaveLevel2(status)) leave(kSupActionLeaveLevel2);
-    if (tracker.takesPartInLeaveLevel1(status)) leave(kSupActionLeaveLevel1);
+    if (firstStep <= 1) leaveWhenTakingPart(&iStateTracker::takesPartInLeaveLevel3, kSupActionLeaveLevel3);
+    if (firstStep <= 2) leaveWhenTakingPart(&iStateTracker::takesPartInLeaveLevel2, kSupActionLeaveLevel2);
+    leaveWhenTakingPart(&iStateTracker::takesPartInLeaveLevel1, kSupActionLeaveLevel1);
 }
 
 } // namespace nQVNUBR100

@@ -90,10 +90,19 @@ void tVOR3InterruptManager::enableSources(uint32_t bits)
     if (enabledSources_ != 0) writeControlUnderServiceLock(tHollinInterruptManager::kUnmask);
 }
 
-void tVOR3InterruptManager::disableSources(uint32_t bits)
+// The slot is cleared after its source is off and under the service lock: a
+// service holds that lock throughout, so once it is given back no service can
+// still call the old handler, and the caller may destroy it.
+template <typename tClearSlot>
+void tVOR3InterruptManager::disableSourcesAndClear(uint32_t bits, tClearSlot clearSlot)
 {
-    if ((enabledSources_ & ~bits) == 0 && ioLineMask_ == 0) writeControlUnderServiceLock(tHollinInterruptManager::kMask);
+    tAutoSpinLock guard(serviceLock_);
+    if ((enabledSources_ & ~bits) == 0 && ioLineMask_ == 0) {
+        bridgeManager_.writeInterruptControl(tHollinInterruptManager::kMask);
+        interruptWanted_ = false;
+    }
     enabledSources_ &= ~bits;
+    clearSlot();
 }
 
 uint32_t tVOR3InterruptManager::ioLineBit(uint32_t line)
@@ -114,8 +123,7 @@ void tVOR3InterruptManager::detachStatusPushHandler(nQVTRAW100::tStatus2& status
 {
     if (status.isFatal()) return;
     tAutoLock<tMIRLMutex> registration(&registrationMutex_);
-    disableSources(kStatusPushSource);
-    statusPushHandler_.store(nullptr, std::memory_order_release);
+    disableSourcesAndClear(kStatusPushSource, [this] { statusPushHandler_.store(nullptr, std::memory_order_release); });
 }
 
 void tVOR3InterruptManager::attachDMAHandler(iHollinDMAInterruptHandler* handler, uint32_t channel,
@@ -139,8 +147,9 @@ void tVOR3InterruptManager::detachDMAHandler(uint32_t channel, nQVTRAW100::tStat
         return;
     }
     tAutoLock<tMIRLMutex> registration(&registrationMutex_);
-    disableSources(dmaSource(channel));
-    std::atomic_ref<iHollinDMAInterruptHandler*>(dmaHandlers_[channel]).store(nullptr, std::memory_order_release);
+    disableSourcesAndClear(dmaSource(channel), [this, channel] {
+        std::atomic_ref<iHollinDMAInterruptHandler*>(dmaHandlers_[channel]).store(nullptr, std::memory_order_release);
+    });
 }
 
 void tVOR3InterruptManager::attachIOHandler(iHollinIOInterruptHandler* handler, uint32_t line,
@@ -176,9 +185,10 @@ void tVOR3InterruptManager::detachIOHandler(uint32_t line, nQVTRAW100::tStatus2&
         if (mask == 0 && enabledSources_ != 0)
             bridgeManager_.writeInterruptControl(tHollinInterruptManager::kUnmask);
         interruptWanted_ = mask != 0 || enabledSources_ != 0;
+        // Cleared under the lock, as the other slots are.
+        ioHandlers_[line].store(nullptr, std::memory_order_release);
     }
     ioLineMask_ = mask;
-    ioHandlers_[line].store(nullptr, std::memory_order_release);
 }
 
 bool tVOR3InterruptManager::claimInterrupt() { return bridgeManager_.claimInterrupt(); }

@@ -56,7 +56,8 @@ public:
 
 private:
     void enableSources(uint32_t bits);
-    void disableSources(uint32_t bits);
+    template <typename tClearSlot>
+    void disableSourcesAndClear(uint32_t bits, tClearSlot clearSlot);
     void writeControlUnderServiceLock(uint32_t value);
     void serveDMACause(uint32_t cause);
     void serveIOLine(uint32_t line);

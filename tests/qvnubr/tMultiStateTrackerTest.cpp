@@ -130,14 +130,15 @@ TEST_F(MultiStateTrackerTest, AMemberIndexPastTheEndHalts)
 // A supervisor that records the control calls it gets.
 struct tRecordingSupervisor {
     std::vector<uint32_t> actions;
-    int32_t failWith = 0;
+    std::vector<int32_t> failures;   // the code of each call in turn; none or 0: the call succeeds
     void control(uint32_t action, uint64_t first, uint64_t second, tStatus2& status)
     {
         EXPECT_EQ(first, 0u);
         EXPECT_EQ(second, 0u);
         EXPECT_EQ(status.code, 0);   // a fresh scratch status every time
+        const std::size_t call = actions.size();
         actions.push_back(action);
-        if (failWith != 0) QV_SET_CODE(status, failWith);
+        if (call < failures.size() && failures[call] != 0) QV_SET_CODE(status, failures[call]);
     }
 };
 
@@ -167,19 +168,33 @@ TEST_F(MultiStateTrackerTest, RollBackLevelsLeavesTheLevelsFromTheTopDown)
     }
 }
 
-TEST_F(MultiStateTrackerTest, RollBackLevelsMergesEachStepAndSkipsAStatusInError)
+TEST_F(MultiStateTrackerTest, RollBackLevelsLeavesEveryLevelAfterAFailureAndSkipsAStatusInError)
 {
-    tPlacedTracker<tSupStateTracker> tracker(kSupStateLevel3, 0x3f);
-    tRecordingSupervisor failing;
-    failing.failWith = -50256;
-    tStatus2 status;
-    rollBackLevels(tracker, failing, status);
-    EXPECT_EQ(failing.actions, (std::vector<uint32_t>{3, 4101, 4}));
-    EXPECT_EQ(status.code, -50256);
+    // A multi tracker answers its participation questions false on a status
+    // that holds an error: the failed leave must not keep the lower levels up.
+    tPlacedTracker<tSupStateTracker> single(kSupStateLevel3, 0x3f);
+    tPlacedTracker<tSupStateTracker> member(kSupStateLevel3, 0x3f);
+    tMultiStateTracker multi;
+    tStatus2 built;
+    multi.appendMember(&member, built);
+    ASSERT_EQ(built.code, 0);
+    const struct {
+        const char* name;
+        iStateTracker* tracker;
+    } trackers[] = {{"single", &single}, {"multi", &multi}};
+    for (const auto& t : trackers) {
+        SCOPED_TRACE(t.name);
+        tRecordingSupervisor failing;
+        failing.failures = {-50256, -50103, -50150};
+        tStatus2 status;
+        rollBackLevels(*t.tracker, failing, status);
+        EXPECT_EQ(failing.actions, (std::vector<uint32_t>{3, 4101, 4}));
+        EXPECT_EQ(status.code, -50256);   // the first error
 
-    tRecordingSupervisor untouched;
-    rollBackLevels(tracker, untouched, status);
-    EXPECT_TRUE(untouched.actions.empty());
+        tRecordingSupervisor untouched;
+        rollBackLevels(*t.tracker, untouched, status);
+        EXPECT_TRUE(untouched.actions.empty());
+    }
 }
 
 } // namespace

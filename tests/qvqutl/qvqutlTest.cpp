@@ -13,6 +13,9 @@ namespace {
 std::vector<std::string> gPrinted;
 void capture(const char* text) { gPrinted.emplace_back(text); }
 
+// Taken before main, so before any test (or a fixture's TearDown) sets it.
+const nQVMIRLS100::tFormattingHook gFormattingHookAtStart = formattingHook;
+
 class DebugPrinter : public testing::Test {
 protected:
     void SetUp() override
@@ -39,11 +42,9 @@ protected:
     }
 };
 
-// First in the file: every test below sets the hook back to this function,
-// so only here is the value the module started with seen for sure.
 TEST_F(DebugPrinter, TheFormatterStartsAsThePrintersOwnFunction)
 {
-    EXPECT_EQ(formattingHook, &qvqutl_vsnPrintf);
+    EXPECT_EQ(gFormattingHookAtStart, &qvqutl_vsnPrintf);
     char buffer[8];
     EXPECT_EQ(nQVMIRLS100::formatBounded(buffer, sizeof buffer, "%d-%s", 12345, "abc"), 9);
     EXPECT_STREQ(buffer, "12345-a");

@@ -4,7 +4,10 @@
 #include "qvvor3/tVOR3InterruptManager.h"
 
 #include "bridgeInterruptEntries.h"
+#include "nQVRSK/registerWindow.h"
 #include "standIn/callLog.h"
+#include "support/boundedWait.h"
+#include "support/tTestThread.h"
 #include "tBridgeModel.h"
 #include "tSimulatedBoard.h"
 
@@ -130,6 +133,86 @@ TEST(InterruptManagerConcurrency, RegistrationWhileInterruptsAreServed)
 
     entries.unregister();
     manager.reset();
+    nStandIn::resetAll();
+}
+
+// Stays inside the call it is told to hold until the test lets it go.
+class tHeldHandlers final : public nQVVOR3100::iHollinStatusPushInterruptHandler,
+                            public nQVVOR3100::iHollinDMAInterruptHandler {
+public:
+    explicit tHeldHandlers(bool holdDMA) : holdDMA_(holdDMA) {}
+    int handleStatusPushInterrupt(unsigned char*) override
+    {
+        if (!holdDMA_) hold();
+        return 0;
+    }
+    void handleDMAInterrupt(uint32_t) override
+    {
+        if (holdDMA_) hold();
+    }
+
+    std::atomic<bool> inside{false};
+    std::atomic<bool> letGo{false};
+
+private:
+    void hold()
+    {
+        inside = true;
+        nTestSupport::waitUntil([this] { return letGo.load(); }, "the test lets the handler go");
+    }
+    const bool holdDMA_;
+};
+
+// A caller may delete a handler once its detach has returned: the detach
+// must wait for a service that is still inside that handler, also when
+// another source keeps the bridge interrupt on.
+TEST(InterruptManagerConcurrency, ADetachReturnsOnlyAfterTheServiceHasLeftTheHandler)
+{
+    const struct {
+        const char* name;
+        bool dma;
+    } cases[] = {{"the DMA handler, while the status push stays", true},
+                 {"the status-push handler, while a DMA handler stays", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nStandIn::resetAll();
+        nSim::tSimulatedBoard board;
+        tHollinBridgeRegisters bridge{reinterpret_cast<uint64_t>(board.window()), 0x10000};
+        tDMAConfiguration dma(2, nullptr);
+        nQVTRAW100::tStatus2 status;
+        std::unique_ptr<tVOR3InterruptManager> manager(new tVOR3InterruptManager(&bridge, &dma, 8, 3, false, 16, &status));
+        ASSERT_EQ(status.code, 0);
+        nTestSupport::tBridgeInterruptEntries entries(*manager, bridge);
+        entries.registerWith(board.deviceNode().busDevice());
+        tHeldHandlers handlers(c.dma);
+        manager->attachStatusPushHandler(&handlers, status);
+        manager->attachDMAHandler(&handlers, 3, status);
+
+        std::atomic<bool> detached{false};
+        {
+            nTestSupport::tTestThread interrupt([&] { board.bridge().interrupts().raiseDMACause(3, 0x8000); });
+            EXPECT_TRUE(nTestSupport::waitUntil([&] { return handlers.inside.load(); }, "the service enters the handler"));
+            nTestSupport::tTestThread detacher([&] {
+                nQVTRAW100::tStatus2 local;
+                if (c.dma) manager->detachDMAHandler(3, local);
+                else manager->detachStatusPushHandler(local);
+                detached = true;
+            });
+            // Either the detach waits for the service lock, or it has returned
+            // while the service is still inside the handler.
+            nTestSupport::waitUntil([&] { return nStandIn::spinLockWaitsInProgress() != 0 || detached.load(); },
+                                    "the detach waits for the service or returns");
+            EXPECT_FALSE(detached.load()) << "the detach returned while the service was inside the handler";
+            handlers.letGo = true;
+        }
+        EXPECT_TRUE(detached.load());
+
+        if (c.dma) manager->detachStatusPushHandler(status);
+        else manager->detachDMAHandler(3, status);
+        EXPECT_EQ(status.code, 0);
+        entries.unregister();
+        manager.reset();
+    }
     nStandIn::resetAll();
 }
 

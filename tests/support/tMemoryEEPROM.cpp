@@ -192,6 +192,9 @@ void tMemoryEEPROM::verifyRegionCRCs(tStatus2& status)
         mergedClose(*this, status);
         openForWriting(status);
         for (int type : {kRegion1, kRegion0, kRegion2}) updateRegionCRC(type, *this, status);
+        // Programmed now: later writes keep the CRCs current, or the next
+        // load would find a mismatch in data nobody corrupted.
+        if (status.isNotFatal()) setRegionsValid(1);
         mergedClose(*this, status);
         openForReading(status);
         return;

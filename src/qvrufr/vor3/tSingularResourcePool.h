@@ -37,9 +37,13 @@ public:
     {
         return strategy_.reserve(requester, status) ? 1 : 0;
     }
+    // Runs on a scratch status, so a caller that already failed still frees
+    // the pool; the caller's own error stays unless the release's outranks it.
     void release(const nQVPLM100::iIdentifier* requester, nQVTRAW100::tStatus2& status) override
     {
-        strategy_.release(requester, status);
+        nQVTRAW100::tStatus2 scratch;
+        strategy_.release(requester, scratch);
+        if (scratch.code != 0) status.assign(scratch);
     }
 
     // The held object; null when the pool holds none.

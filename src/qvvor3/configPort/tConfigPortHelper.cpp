@@ -39,6 +39,8 @@ constexpr struct {
     nQVTRAW100::tReportSite i2cRead16Refused{kSource, 865};
     nQVTRAW100::tReportSite loadFPGARefused{kSource, 916};
     nQVTRAW100::tReportSite writeFPGADataRefused{kSource, 942};
+    nQVTRAW100::tReportSite i2cStepRefused{kSource, 0};
+    nQVTRAW100::tReportSite tooManyPorts{kSource, 0};
 } kSites;
 
 using tLock = nQVMERLR100::nQVMIRL000::tAutoLock<tMIRLMutex>;
@@ -46,6 +48,8 @@ using tBlock = tHollinConfigPortTable;
 
 constexpr uint32_t kSavedRegisters[4] = {0x580, 0x584, 0x588, 0x58C};
 constexpr uint32_t kPortCountRegister = 0x18;
+// The capability and mode registers and the port windows have room for eight.
+constexpr uint32_t kMaxPorts = 8;
 constexpr uint32_t kBlockOffset = 0x400;
 constexpr uint32_t kBlockSize = 0x1FF;
 constexpr uint32_t kBlockFlushOffset = 0x10;
@@ -118,7 +122,15 @@ tConfigPortHelper::tConfigPortHelper(uint64_t barBase, tBridgeRegisters* bridgeR
     blockMap_ = allocate<tHollinConfigPort>(*status, kConstructionSite, blockAccessor_, status);
     if (status->isFatal() || blockMap_ == nullptr) return;
 
-    portSlots_ = static_cast<uint8_t>(readBridge(kPortCountRegister) >> 24);
+    const uint32_t reportedPorts = readBridge(kPortCountRegister) >> 24;
+    if (reportedPorts > kMaxPorts) {
+        // A larger count would run the port loops over the registers that
+        // follow the eight windows. Nothing was changed, so nothing is put back.
+        nQVTRAW100::reportAt(*status, nQVTRAW100::kBadArgument, kSites.tooManyPorts);
+        savedRead_ = false;
+        return;
+    }
+    portSlots_ = static_cast<uint8_t>(reportedPorts);
 
     inUse_ = allocateTable<uint32_t>(portSlots_, *status, kConstructionSite);
     if (inUse_ != nullptr) portAccessors_ = allocateTable<iVOR3BusAccessor*>(portSlots_, *status, kConstructionSite);
@@ -486,16 +498,25 @@ void tConfigPortHelper::waitForI2CNotBusy(nQVTRAW100::tStatus2& status)
     } while (!status.isFatal() && (readData.getRegister() & kI2CBusy) != 0 && !timer.isTimeout());
 }
 
+// The two I2C steps name no port: on a helper that was never completed
+// there is no block map to run them on, so they are refused like a port.
+bool tConfigPortHelper::refuseI2CStepWithoutPorts(nQVTRAW100::tStatus2& status) const
+{
+    if (portCount_ != 0) return false;
+    nQVTRAW100::reportAt(status, nQVTRAW100::kNotApplicable, kSites.i2cStepRefused);
+    return true;
+}
+
 void tConfigPortHelper::_i2cWaitForNotBusy(nQVTRAW100::tStatus2& status)
 {
-    if (status.isFatal()) return;
+    if (status.isFatal() || refuseI2CStepWithoutPorts(status)) return;
     tLock guard(lock_);
     waitForI2CNotBusy(status);
 }
 
 void tConfigPortHelper::_i2cWriteCommand(uint32_t byte, nQVTRAW100::tStatus2& status)
 {
-    if (status.isFatal()) return;
+    if (status.isFatal() || refuseI2CStepWithoutPorts(status)) return;
     tLock guard(lock_);
     auto& command = blockMap_->reg<tBlock::tI2CCommandRegister>();
     command.setRegister((command.getRegister() & kKeptCommandBits) | kWriteByte | (byte & 0xFF), &status);

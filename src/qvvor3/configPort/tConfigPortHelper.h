@@ -83,6 +83,7 @@ private:
     void i2cSendAddressAndRegister(uint32_t device, uint32_t reg, nQVTRAW100::tStatus2& status);
     void i2cReadStep(uint32_t command, nQVTRAW100::tStatus2& status);
     void waitForI2CNotBusy(nQVTRAW100::tStatus2& status);
+    bool refuseI2CStepWithoutPorts(nQVTRAW100::tStatus2& status) const;
 
     uint32_t readBridge(uint32_t offset) const;
     void writeBridge(uint32_t offset, uint32_t value) const;

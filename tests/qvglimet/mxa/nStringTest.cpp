@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -446,6 +447,14 @@ struct tOutcome {
     std::vector<uint32_t> elements;
     bool operator==(const tOutcome&) const = default;
 };
+
+// A failed comparison names the field that differed, not the object's bytes.
+void PrintTo(const tOutcome& outcome, std::ostream* out)
+{
+    *out << "{count " << outcome.count << ", code " << outcome.code << ", elements" << std::hex;
+    for (uint32_t element : outcome.elements) *out << " 0x" << element;
+    *out << std::dec << "}";
+}
 
 template <typename Element>
 std::vector<uint32_t> unsignedValues(const Element* elements, std::size_t count)

@@ -101,7 +101,8 @@ TEST(PlatformStatus, LongFormKeepsAPathOfAHundredCharactersAndBothEndsOfALongerO
     std::string path100;
     for (int i = 0; i < 100; ++i) path100 += static_cast<char>('a' + i % 26);
     const std::string path101 = path100 + "Z";
-    const std::string path300 = std::string(150, 'h') + "/middle/" + std::string(142, 't');
+    std::string path300(150, 'h');
+    path300.append("/middle/").append(142, 't');
 
     struct {
         std::string path;

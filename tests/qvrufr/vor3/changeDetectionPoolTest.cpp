@@ -49,7 +49,7 @@ TEST(ChangeDetectionPool, ASecondReserveIsRefusedWithTheFrameworksCode)
     EXPECT_EQ(again.code, 0);
 }
 
-TEST(ChangeDetectionPool, AStatusHoldingAnErrorReservesAndReleasesNothing)
+TEST(ChangeDetectionPool, AStatusHoldingAnErrorReservesNothingButStillReleases)
 {
     tPool pool;
     nQVTRAW100::tStatus2 failed;
@@ -59,9 +59,15 @@ TEST(ChangeDetectionPool, AStatusHoldingAnErrorReservesAndReleasesNothing)
     nQVTRAW100::tStatus2 clean;
     EXPECT_FALSE(pool.isPartiallyReserved(clean));
 
+    // A requester that failed after its reserve must still be able to give
+    // the pool back, or every later reserve is refused.
     EXPECT_EQ(pool.reserve(nullptr, clean), 1u);
     pool.release(nullptr, failed);
-    EXPECT_TRUE(pool.isPartiallyReserved(clean));
+    EXPECT_EQ(failed.code, -50003);
+    EXPECT_FALSE(pool.isPartiallyReserved(clean));
+    nQVTRAW100::tStatus2 again;
+    EXPECT_EQ(pool.reserve(nullptr, again), 1u);
+    EXPECT_EQ(again.code, 0);
 }
 
 } // namespace

@@ -133,6 +133,41 @@ TEST_F(ConfigPortHelper, AHelperBuiltOnAnErrorTouchesNothingAndWritesNothingBack
     EXPECT_TRUE(nStandIn::stopTraceCapture().empty());
 }
 
+// The block's registers and windows have room for eight ports: a bridge
+// that reports more is refused before anything is written.
+TEST_F(ConfigPortHelper, APortCountAboveEightIsRefusedAndNothingIsWritten)
+{
+    for (unsigned count : {9u, 255u}) {
+        SCOPED_TRACE(count);
+        ports().setPortCount(count);
+        tStatus2 built;
+        const auto before = nStandIn::heldCounts();
+        nStandIn::startTraceCapture();
+        {
+            tConfigPortHelper helper(bridge.base, &bridge, kRegionStart, kRegionEnd, &built);
+            EXPECT_EQ(helper.getPortCount(), 0);
+            tStatus2 asked;
+            EXPECT_EQ(helper.acquireBitBangingPort(8, &asked), nullptr);
+            EXPECT_EQ(asked.code, -50150);
+        }
+        const auto trace = nStandIn::stopTraceCapture();
+        EXPECT_EQ(built.code, -50003);
+        EXPECT_FALSE(anyWrite(trace));
+        EXPECT_EQ(nStandIn::heldCounts(), before);
+    }
+
+    ports().setPortCount(8);
+    auto helper = build();
+    ASSERT_FALSE(status.isFatal());
+    EXPECT_EQ(helper->getPortCount(), 8);
+    ASSERT_NE(helper->acquireBitBangingPort(7, &status), nullptr);
+    ASSERT_NE(helper->openMemoryWindow(7, 0x100, &status, 0), nullptr);
+    nStandIn::startTraceCapture();
+    helper->setMemoryWindowTarget(7, 0x300, &status);
+    EXPECT_EQ(writesTo(nStandIn::stopTraceCapture(), "0x000000fc"), std::vector<std::string>{"0x00000300"});
+    EXPECT_FALSE(status.isFatal());
+}
+
 TEST_F(ConfigPortHelper, EveryFailedAllocationIsReportedAndLeavesNothingBehind)
 {
     using nStandIn::tFailKind;
@@ -208,6 +243,8 @@ TEST_F(ConfigPortHelper, AHelperWhoseConstructionFailedHasNoPortsAndRefusesEvery
         {"I2C", [](tConfigPortHelper& h, tStatus2* s) -> const void* { return h.acquireI2CPort(0, s); }},
         {"window", [](tConfigPortHelper& h, tStatus2* s) -> const void* { return h.openMemoryWindow(0, 0x800, s, 0); }},
         {"release", [](tConfigPortHelper& h, tStatus2* s) -> const void* { h.releasePort(0, s); return nullptr; }},
+        {"I2C command", [](tConfigPortHelper& h, tStatus2* s) -> const void* { h._i2cWriteCommand(0xA0, *s); return nullptr; }},
+        {"I2C wait", [](tConfigPortHelper& h, tStatus2* s) -> const void* { h._i2cWaitForNotBusy(*s); return nullptr; }},
     };
     unsigned failedBuilds = 0;
     for (tFailKind kind : {tFailKind::platformAllocation, tFailKind::kernelMalloc, tFailKind::spinLock, tFailKind::kernelMutex}) {
@@ -224,10 +261,12 @@ TEST_F(ConfigPortHelper, AHelperWhoseConstructionFailedHasNoPortsAndRefusesEvery
             if (calls < nth) break;
             if (built.isNotFatal()) continue;   // a creation that may fail quietly
             ++failedBuilds;
-            EXPECT_EQ(helper->getPortCount(), 0);
+            ASSERT_EQ(helper->getPortCount(), 0);
             for (const auto& r : requests) {
                 tStatus2 asked;
+                nStandIn::startTraceCapture();
                 EXPECT_EQ(r.request(*helper, &asked), nullptr) << r.name;
+                EXPECT_EQ(nStandIn::stopTraceCapture(), std::vector<std::string>{}) << r.name;
                 EXPECT_EQ(asked.code, nQVTRAW100::kNotApplicable) << r.name;
             }
         }

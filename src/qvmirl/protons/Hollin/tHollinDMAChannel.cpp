@@ -71,6 +71,7 @@ void tHollinDMAChannel::write64(uint64_t offset, uint64_t value) const
 
 void tHollinDMAChannel::reset()
 {
+    if (!hasBlock()) return;
     enableMask_ = 0;
     write32(kControl, kResetControlFirst);
     write32(kCommand, kStop);
@@ -78,7 +79,10 @@ void tHollinDMAChannel::reset()
     linked_ = false;
 }
 
-void tHollinDMAChannel::deactivate() { write32(kCommand, kStop); }
+void tHollinDMAChannel::deactivate()
+{
+    if (hasBlock()) write32(kCommand, kStop);
+}
 
 void tHollinDMAChannel::reactivate() { reset(); }
 
@@ -89,6 +93,7 @@ void tHollinDMAChannel::noteInterruptStatus(uint32_t statusBits)
 
 void tHollinDMAChannel::startWithLink(const tLink& link, bool startFlag)
 {
+    if (!hasBlock()) return;
     write64(kLinkAddress, link.address);
     write32(kLinkSize, link.byteCount);
     linked_ = true;
@@ -97,17 +102,20 @@ void tHollinDMAChannel::startWithLink(const tLink& link, bool startFlag)
 
 void tHollinDMAChannel::setLimit(uint64_t limit)
 {
+    if (!hasBlock()) return;
     write64(kLimit, limit);
     write32(kCommand, kTakeLimit);
 }
 
 uint64_t tHollinDMAChannel::readPosition() const
 {
+    if (!hasBlock()) return 0;
     return directLoad64(reinterpret_cast<volatile void*>(block_ + kPosition));
 }
 
 void tHollinDMAChannel::setInterruptEnables(uint32_t mask)
 {
+    if (!hasBlock()) return;
     // Only enable bits: a stray reset bit would otherwise reach the control register.
     mask &= kInterruptEnableBits;
     if (mask == enableMask_) return;
@@ -117,6 +125,7 @@ void tHollinDMAChannel::setInterruptEnables(uint32_t mask)
 
 void tHollinDMAChannel::configure(uint32_t bits, uint32_t wordC, uint64_t valueA, uint32_t wordD, uint64_t valueB)
 {
+    if (!hasBlock()) return;
     const uint32_t control = read32(kControl);
     if ((bits & kSelectsC) != 0) write32(kConfigurationC, wordC);
     if ((bits & kSelectsAAndD) != 0) write64(kConfigurationA, valueA);

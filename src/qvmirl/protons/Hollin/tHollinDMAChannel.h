@@ -50,7 +50,9 @@ public:
 
     // Locates channel's block from the bridge's layout registers and resets it.
     tHollinDMAChannel(tHollinBridgeRegisters* bridgeRegisters, int32_t channel);
-    // Does nothing beyond keeping the number when the status holds an error.
+    // Does nothing beyond keeping the number when the status holds an error;
+    // such a channel has no block, and every register operation on it does
+    // nothing (readPosition and readStatus answer 0).
     tHollinDMAChannel(tHollinBridgeRegisters* bridgeRegisters, int32_t channel, nQVMIRLS100::tStatus& status);
     // At a known block and stride; resets it.
     tHollinDMAChannel(uint64_t block, uint64_t stride, int32_t channel);
@@ -78,10 +80,14 @@ public:
     uint64_t getBlock() const { return block_; }
     uint64_t getStride() const { return stride_; }
 
-    void writeCommand(uint32_t command) const { write32(kCommand, command); }
-    uint32_t readStatus() const { return read32(kStatus); }
+    void writeCommand(uint32_t command) const
+    {
+        if (hasBlock()) write32(kCommand, command);
+    }
+    uint32_t readStatus() const { return hasBlock() ? read32(kStatus) : 0; }
 
 private:
+    bool hasBlock() const { return block_ != 0; }
     void locate(tHollinBridgeRegisters* bridgeRegisters);
     uint32_t read32(uint64_t offset) const;
     void write32(uint64_t offset, uint32_t value) const;

@@ -147,7 +147,9 @@ void tSemaphore::release()
         tSemaphoreWaiter* oldest = waiters_.next;
         oldest->unlink();
         nQVRSK100_releaseSingleUseEvent(&oldest->event);
-    } else {
+    } else if (count_ < INT32_MAX) {
+        // A full count stays full: past it the signed count would wrap
+        // below 0 and grant nothing again.
         ++count_;
     }
 }

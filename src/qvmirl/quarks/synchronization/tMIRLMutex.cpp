@@ -53,6 +53,9 @@ void tMIRLMutex::acquire()
 void tMIRLMutex::release()
 {
     if (mutex_ == nullptr) return;
+    // Only the holder may count down: a stray release would wrap the depth,
+    // and the kernel mutex would never be given back.
+    if (owner_.load(std::memory_order_relaxed) != nQVRSK100_getThreadHandle()) return;
     if (--depth_ == 0) {
         owner_.store(nullptr, std::memory_order_relaxed);
         nQVRSK150_releaseMutex(mutex_);

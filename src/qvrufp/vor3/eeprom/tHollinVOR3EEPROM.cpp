@@ -456,6 +456,9 @@ void tHollinVOR3EEPROM::verifyRegionCRCs(tStatus2& status)
         closeMerged(*this, status);
         openForWriting(status);
         for (int type : {kRegion1, kRegion0, kRegion2}) updateRegionCRC(type, *this, status);
+        // Programmed now: later writes keep the CRCs current, or the next
+        // load would find a mismatch in data nobody corrupted.
+        if (status.isNotFatal()) setRegionsValid(1);
         closeMerged(*this, status);
         openForReading(status);
         return;

@@ -57,6 +57,21 @@ TEST_F(HollinDMAChannel, AFailedStatusLeavesTheChannelUntouched)
     EXPECT_TRUE(nStandIn::stopTraceCapture().empty());
     EXPECT_EQ(channel.getChannelNumber(), 2);
     EXPECT_EQ(channel.getBlock(), 0u);
+
+    // Without a block every register operation does nothing: none may reach
+    // the addresses near 0 that the missing block would give.
+    channel.reset();
+    channel.deactivate();
+    channel.reactivate();
+    channel.startWithLink({0x1000, 0x40}, true);
+    channel.setLimit(0x200);
+    EXPECT_EQ(channel.readPosition(), 0u);
+    channel.setInterruptEnables(tHollinDMAChannel::kInterruptEnableBits);
+    channel.configure(0xFFFFFFFF, 1, 2, 3, 4);
+    channel.writeCommand(tHollinDMAChannel::kStart);
+    EXPECT_EQ(channel.readStatus(), 0u);
+    EXPECT_FALSE(channel.isLinked());
+    EXPECT_EQ(channel.getEnableMask(), 0u);
 }
 
 TEST_F(HollinDMAChannel, StartWritesLinkThenSizeThenCommand)

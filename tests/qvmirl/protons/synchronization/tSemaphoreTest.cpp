@@ -93,6 +93,16 @@ TEST_F(SemaphoreTest, ANegativeInitialCountGrantsNothingUntilReleasesPayItOff)
     EXPECT_EQ(tryAcquire(semaphore), 0);
 }
 
+TEST_F(SemaphoreTest, AReleaseAtTheLargestCountKeepsTheCountThere)
+{
+    tStatus status = makeShortStatus();
+    tSemaphore semaphore(INT32_MAX, status);
+    semaphore.release();
+    EXPECT_EQ(semaphore.getCount(), INT32_MAX);
+    EXPECT_EQ(tryAcquire(semaphore), 0);
+    EXPECT_EQ(semaphore.getCount(), INT32_MAX - 1);
+}
+
 TEST_F(SemaphoreTest, AnInterruptedWaitThatWasStillQueuedReports52025AndLeavesTheQueue)
 {
     tStatus status = makeShortStatus();

@@ -112,6 +112,34 @@ TEST_F(MIRLMutexTest, TheOwnerTakesItAgainWithoutBlockingAndFreesItAtTheLastRele
     delete mutex;
 }
 
+TEST_F(MIRLMutexTest, AReleaseByAThreadThatDoesNotHoldItChangesNothing)
+{
+    nQVMIRLS100::tStatus status = nQVMIRLS100::makeShortStatus();
+    tMIRLMutex* mutex = new (status) tMIRLMutex(status);
+    ASSERT_NE(mutex, nullptr);
+
+    mutex->release();   // held by nobody
+    ASSERT_EQ(mutex->getDepth(), 0u);
+    ASSERT_EQ(mutex->getOwner(), nullptr);
+    {
+        tMutexLock lock(mutex);
+        nTestSupport::tTestThread([mutex] { mutex->release(); }).join();
+        EXPECT_EQ(mutex->getDepth(), 1u);
+        EXPECT_EQ(mutex->getOwner(), nQVRSK100_getThreadHandle());
+    }
+    EXPECT_EQ(mutex->getDepth(), 0u);
+    EXPECT_EQ(mutex->getOwner(), nullptr);
+
+    // The kernel mutex was given back: another thread takes it.
+    std::atomic<bool> taken{false};
+    nTestSupport::tTestThread([&] {
+        tMutexLock lock(mutex);
+        taken = true;
+    }).join();
+    EXPECT_TRUE(taken.load());
+    delete mutex;
+}
+
 // Several threads contend for one lock, each nesting it; the counter it
 // guards is a plain integer, so ThreadSanitizer sees any lapse.
 TEST(MIRLMutexConcurrency, ContendingThreadsHoldItOneAtATime)

@@ -21,21 +21,34 @@ using nQVTRAW100::tStatus2;
 
 namespace {
 
-using tOperation = std::function<void(tStatus2&)>;
+struct tOperation {
+    const char* name;
+    std::function<void(tStatus2&)> run;
+};
 
 // Each operation, given a status that already holds an error, leaves it as it
-// was and makes no access on either bus.
-template <std::size_t N>
-void expectEachDoesNothingOnAnError(const tOperation (&operations)[N], const tRecordingBusAccessor& oneBus,
-                                    const tRecordingBusAccessor& otherBus)
+// was, makes no access on either bus and leaves no direction write pending.
+// Each starts with nothing pending and nothing recorded, so that a failure
+// names the one operation that misbehaved.
+template <typename tAccessor, std::size_t N>
+void expectEachDoesNothingOnAnError(tAccessor& accessor, const tOperation (&operations)[N],
+                                    tRecordingBusAccessor& oneBus, tRecordingBusAccessor& otherBus)
 {
-    for (std::size_t i = 0; i < N; ++i) {
+    for (const tOperation& operation : operations) {
+        tStatus2 clean;
+        accessor.writeDirection(0, clean);
+        ASSERT_FALSE(accessor.isDirectionWritePending(clean)) << operation.name;
+        oneBus.clear();
+        otherBus.clear();
+
         tStatus2 failed;
         failed.code = -50150;
-        operations[i](failed);
-        EXPECT_EQ(failed.code, -50150) << "operation " << i;
-        EXPECT_TRUE(oneBus.accesses().empty()) << "operation " << i;
-        EXPECT_TRUE(otherBus.accesses().empty()) << "operation " << i;
+        operation.run(failed);
+        EXPECT_EQ(failed.code, -50150) << operation.name;
+        EXPECT_TRUE(oneBus.accesses().empty()) << operation.name;
+        EXPECT_TRUE(otherBus.accesses().empty()) << operation.name;
+        EXPECT_FALSE(accessor.isDirectionWritePending(clean)) << operation.name;
+        EXPECT_FALSE(clean.isFatal()) << operation.name;
     }
 }
 
@@ -99,13 +112,13 @@ TEST_F(PortGroupAccessor, ReadIsOneReadOfTheStaticInputRegister)
 TEST_F(PortGroupAccessor, DoesNothingOnAStatusThatHoldsAnError)
 {
     const tOperation operations[] = {
-        [&](tStatus2& s) { accessor->write(0x11223344, s); },
-        [&](tStatus2& s) { accessor->writeDirection(0x0000FFFF, s); },
-        [&](tStatus2& s) { EXPECT_EQ(accessor->read(s), 0xFFFFFFFFu); },
-        [&](tStatus2& s) { accessor->markDirectionWritePending(s); },
-        [&](tStatus2& s) { EXPECT_TRUE(accessor->isDirectionWritePending(s)); },
+        {"write", [&](tStatus2& s) { accessor->write(0x11223344, s); }},
+        {"direction write", [&](tStatus2& s) { accessor->writeDirection(0x0000FFFF, s); }},
+        {"read", [&](tStatus2& s) { EXPECT_EQ(accessor->read(s), 0xFFFFFFFFu); }},
+        {"direction marked pending", [&](tStatus2& s) { accessor->markDirectionWritePending(s); }},
+        {"direction pending asked", [&](tStatus2& s) { EXPECT_TRUE(accessor->isDirectionWritePending(s)); }},
     };
-    expectEachDoesNothingOnAnError(operations, diBus, doBus);
+    expectEachDoesNothingOnAnError(*accessor, operations, diBus, doBus);
     // Nothing was stored either: the next write starts from the reset state.
     accessor->write(0x000000A5, status);
     EXPECT_EQ(doBus.accesses(), (std::vector<tBusAccess>{W32(0x04, 0x000000A5), postingRead(0)}));
@@ -237,14 +250,14 @@ TEST_F(FunctionLineAccessor, DoesNothingOnAStatusThatHoldsAnError)
     firstBus.clear();
     secondBus.clear();
     const tOperation operations[] = {
-        [&](tStatus2& s) { tPCIe8823KOLImmedDigAccessor again(&*first, &*second, s); },
-        [&](tStatus2& s) { accessor->write(0x12345678, s); },
-        [&](tStatus2& s) { accessor->writeDirection(0x0000FFFF, s); },
-        [&](tStatus2& s) { EXPECT_EQ(accessor->read(s), 0xFFFFFFFFu); },
-        [&](tStatus2& s) { accessor->markDirectionWritePending(s); },
-        [&](tStatus2& s) { EXPECT_TRUE(accessor->isDirectionWritePending(s)); },
+        {"construction", [&](tStatus2& s) { tPCIe8823KOLImmedDigAccessor again(&*first, &*second, s); }},
+        {"write", [&](tStatus2& s) { accessor->write(0x12345678, s); }},
+        {"direction write", [&](tStatus2& s) { accessor->writeDirection(0x0000FFFF, s); }},
+        {"read", [&](tStatus2& s) { EXPECT_EQ(accessor->read(s), 0xFFFFFFFFu); }},
+        {"direction marked pending", [&](tStatus2& s) { accessor->markDirectionWritePending(s); }},
+        {"direction pending asked", [&](tStatus2& s) { EXPECT_TRUE(accessor->isDirectionWritePending(s)); }},
     };
-    expectEachDoesNothingOnAnError(operations, firstBus, secondBus);
+    expectEachDoesNothingOnAnError(*accessor, operations, firstBus, secondBus);
     // Nothing was stored either: the next write starts from the reset state.
     accessor->write(0x00000012, status);
     EXPECT_EQ(firstBus.accesses(), (std::vector<tBusAccess>{W16(0xE0, 0x0012), postingRead(0xDC)}));

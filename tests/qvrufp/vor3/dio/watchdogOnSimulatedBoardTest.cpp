@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -375,15 +376,22 @@ TEST_F(WatchdogOnTheBoard, AClearWaitsForTheDispatchThatSetTheFlag)
     ASSERT_TRUE(block->lock(status));
     block->unlock(status);
     const void* blockLock = nStandIn::recordedCalls().at(0).object;
+    nStandIn::startTraceCapture();
     nStandIn::startRecording();
     handler->clearExpiration(status);
     const std::vector<nStandIn::tCallRecord> calls = nStandIn::recordedCalls();
     nStandIn::stopRecording();
+    const std::vector<std::string> accesses = nStandIn::stopTraceCapture();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0].name, "nQVRSK100_acquireSpinLockDPC");
     EXPECT_EQ(calls[0].object, blockLock);
     EXPECT_EQ(calls[1].name, "nQVRSK100_releaseSpinLockDPC");
     EXPECT_EQ(calls[1].object, blockLock);
+    // The wait is over before the clear writes anything to the board.
+    const auto firstWrite = std::find_if(accesses.begin(), accesses.end(),
+                                         [](const std::string& line) { return line[0] == 'W'; });
+    ASSERT_NE(firstWrite, accesses.end()) << "the clear wrote nothing";
+    EXPECT_LE(calls[1].traceLinesBefore, static_cast<std::size_t>(firstWrite - accesses.begin()));
     EXPECT_FALSE(handler->isExpired(status));
     EXPECT_FALSE(board.controller(0).watchdog().expired());
 

@@ -385,9 +385,8 @@ TEST_F(SPIEEPROM, NeverWrittenRegionCRCsReachTheChipAtLoadAndFollowWrites)
     EXPECT_EQ(chip.byte(0x207), first >> 8);
     EXPECT_EQ(eeprom->getAccessMode(), 2u);
 
-    // Loaded again, the regions are valid: a write inside one rewrites its CRC.
-    eeprom = std::make_unique<tImageViewEEPROM>(helper.get(), &regions.row, nullptr, 0x800, 0, status);
-    eeprom->load(status);
+    // From then on the CRCs are kept: a write inside a region, by the same
+    // EEPROM that first programmed them, rewrites that region's CRC.
     eeprom->openForWriting(status);
     uint8_t b = 0x64;   // "abc" becomes "adc"
     eeprom->write(0x243, 1, &b, status, 1);
@@ -397,6 +396,11 @@ TEST_F(SPIEEPROM, NeverWrittenRegionCRCsReachTheChipAtLoadAndFollowWrites)
     const uint16_t second = tEEPROMImageBuilder::crc(adc, 3);
     EXPECT_EQ(chip.byte(0x245), second & 0xFF);
     EXPECT_EQ(chip.byte(0x246), second >> 8);
+
+    // The next load finds every region as its CRC says.
+    eeprom = std::make_unique<tImageViewEEPROM>(helper.get(), &regions.row, nullptr, 0x800, 0, status);
+    eeprom->load(status);
+    EXPECT_EQ(status.code, 0);
 }
 
 // Two users bracket their writes on one EEPROM from two threads: each
