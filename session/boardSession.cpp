@@ -32,6 +32,7 @@
 #include "nQVYSK000/iProgPowerupPrim.h"
 #include "nQVYSK000/iTristateLogicLevelPrimitive.h"
 #include "nQVDLK100/iImmedDigPrim.h"
+#include "standIn/callLog.h"
 #include "standIn/heldCounts.h"
 #include "support/changeDetectionSupervisorFakes.h"
 #include "support/tEEPROMImageBuilder.h"
@@ -575,7 +576,14 @@ tExitCode runDriver(nSim::tSimulatedBoard& board, uint32_t subsystemId)
     } else {
         printIdentity(*driver);
         nStandIn::traceComment("driver start (action 8)");
-        driver->control(nQVMERLR100::tMerlowDriver::kActionStart, nullptr, nullptr, &status);
+        {
+#ifdef DIO_SESSION_START_FAILS
+            // CI's second build of the session: the start cannot have the bus
+            // device, so that CI sees what a failed start reports.
+            nStandIn::tFailureSpan fail(nStandIn::tFailKind::busDevice, nStandIn::tFailureSpan::kEvery);
+#endif
+            driver->control(nQVMERLR100::tMerlowDriver::kActionStart, nullptr, nullptr, &status);
+        }
         if (status.isFatal()) {
             // The driver accepted the board: what failed is the start, not the board's type.
             std::printf("driver start (action 8) failed: %s (status %d)\n", refusalReason(status.code), status.code);
