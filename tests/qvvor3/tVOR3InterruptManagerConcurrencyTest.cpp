@@ -47,18 +47,29 @@ public:
     std::atomic<unsigned> dma[32]{};
 };
 
+// A manager as the bus object builds it (8 status and 3 ring quadwords, 16
+// DMA channels), with the simulated bridge's interrupt reaching it.
+struct tManagerOnBoard {
+    tManagerOnBoard() : manager(new tVOR3InterruptManager(&bridge, &dma, 8, 3, false, 16, &made)), entries(*manager, bridge)
+    {
+        entries.registerWith(board.deviceNode().busDevice());
+    }
+    nSim::tSimulatedBoard board;
+    tHollinBridgeRegisters bridge{reinterpret_cast<uint64_t>(board.window()), 0x10000};
+    tDMAConfiguration dma{2, nullptr};
+    nQVTRAW100::tStatus2 made;
+    std::unique_ptr<tVOR3InterruptManager> manager;
+    nTestSupport::tBridgeInterruptEntries entries;
+};
+
 TEST(InterruptManagerConcurrency, RegistrationWhileInterruptsAreServed)
 {
     nStandIn::resetAll();
-    nSim::tSimulatedBoard board;
-    tHollinBridgeRegisters bridge{reinterpret_cast<uint64_t>(board.window()), 0x10000};
-    tDMAConfiguration dma(2, nullptr);
-    nQVTRAW100::tStatus2 made;
-    std::unique_ptr<tVOR3InterruptManager> manager(new tVOR3InterruptManager(&bridge, &dma, 8, 3, false, 16, &made));
-    ASSERT_EQ(made.code, 0);
-    nTestSupport::tBridgeInterruptEntries entries(*manager, bridge);
-    entries.registerWith(board.deviceNode().busDevice());
-    tBridgeInterruptModel& model = board.bridge().interrupts();
+    tManagerOnBoard on;
+    ASSERT_EQ(on.made.code, 0);
+    auto& manager = on.manager;
+    auto& entries = on.entries;
+    tBridgeInterruptModel& model = on.board.bridge().interrupts();
     tCountingHandlers handlers;
 
     constexpr unsigned kRounds = 400;
@@ -176,21 +187,17 @@ TEST(InterruptManagerConcurrency, ADetachReturnsOnlyAfterTheServiceHasLeftTheHan
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         nStandIn::resetAll();
-        nSim::tSimulatedBoard board;
-        tHollinBridgeRegisters bridge{reinterpret_cast<uint64_t>(board.window()), 0x10000};
-        tDMAConfiguration dma(2, nullptr);
+        tManagerOnBoard on;
+        ASSERT_EQ(on.made.code, 0);
+        auto& manager = on.manager;
         nQVTRAW100::tStatus2 status;
-        std::unique_ptr<tVOR3InterruptManager> manager(new tVOR3InterruptManager(&bridge, &dma, 8, 3, false, 16, &status));
-        ASSERT_EQ(status.code, 0);
-        nTestSupport::tBridgeInterruptEntries entries(*manager, bridge);
-        entries.registerWith(board.deviceNode().busDevice());
         tHeldHandlers handlers(c.dma);
         manager->attachStatusPushHandler(&handlers, status);
         manager->attachDMAHandler(&handlers, 3, status);
 
         std::atomic<bool> detached{false};
         {
-            nTestSupport::tTestThread interrupt([&] { board.bridge().interrupts().raiseDMACause(3, 0x8000); });
+            nTestSupport::tTestThread interrupt([&] { on.board.bridge().interrupts().raiseDMACause(3, 0x8000); });
             EXPECT_TRUE(nTestSupport::waitUntil([&] { return handlers.inside.load(); }, "the service enters the handler"));
             nTestSupport::tTestThread detacher([&] {
                 nQVTRAW100::tStatus2 local;
@@ -210,7 +217,7 @@ TEST(InterruptManagerConcurrency, ADetachReturnsOnlyAfterTheServiceHasLeftTheHan
         if (c.dma) manager->detachStatusPushHandler(status);
         else manager->detachDMAHandler(3, status);
         EXPECT_EQ(status.code, 0);
-        entries.unregister();
+        on.entries.unregister();
         manager.reset();
     }
     nStandIn::resetAll();
