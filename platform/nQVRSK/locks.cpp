@@ -15,14 +15,16 @@ using nStandIn::tFailKind;
 
 namespace {
 
+// Takers that found their spin lock held and are waiting for it: a test sees
+// from it that a thread has reached a lock another one holds.
+constinit std::atomic<unsigned> gSpinLockWaitsInProgress{0};
+
 // A kernel spin lock spins: it never puts its taker to sleep, so a short
 // critical section costs what the hardware lock costs. Unlike a kernel spin
 // lock, this one's holder can be preempted (many test processes share few
 // CPUs): after a short spin the waiter gives its CPU away, at first by
 // yielding and then by sleeping, so that the holder gets to run and no waiter
 // burns its whole time slice.
-constinit std::atomic<unsigned> gSpinLockWaitsInProgress{0};
-
 class tSpin {
 public:
     void lock()

@@ -4,8 +4,9 @@
 // interrupt (the status-push handler, one per IO line, one per DMA channel).
 // Registration runs on callers' threads under a recursive mutex; the service
 // runs at deferred level under a spin lock, which registration also takes
-// around its writes to the bridge's interrupt control register. Lock order:
-// registration mutex, then service lock.
+// around its writes to the bridge's interrupt control register and to clear
+// a handler's slot, so that a detach returns only when no service can still
+// call the handler. Lock order: registration mutex, then service lock.
 
 #include "qvmirl/protons/Hollin/tHollinBridgeRegisters.h"
 #include "qvmirl/protons/Hollin/tHollinInterruptManagerISP.h"
