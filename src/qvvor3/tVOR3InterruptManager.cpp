@@ -77,9 +77,9 @@ tVOR3InterruptManager::~tVOR3InterruptManager()
     serviceLock_ = nullptr;
 }
 
-void tVOR3InterruptManager::writeControlUnderServiceLock(uint32_t value)
+// The caller holds the service lock.
+void tVOR3InterruptManager::writeControl(uint32_t value)
 {
-    tAutoSpinLock guard(serviceLock_);
     bridgeManager_.writeInterruptControl(value);
     interruptWanted_ = value == tHollinInterruptManager::kUnmask;
 }
@@ -87,7 +87,9 @@ void tVOR3InterruptManager::writeControlUnderServiceLock(uint32_t value)
 void tVOR3InterruptManager::enableSources(uint32_t bits)
 {
     enabledSources_ |= bits;
-    if (enabledSources_ != 0) writeControlUnderServiceLock(tHollinInterruptManager::kUnmask);
+    if (enabledSources_ == 0) return;
+    tAutoSpinLock guard(serviceLock_);
+    writeControl(tHollinInterruptManager::kUnmask);
 }
 
 // The slot is cleared after its source is off and under the service lock: a
@@ -97,10 +99,7 @@ template <typename tClearSlot>
 void tVOR3InterruptManager::disableSourcesAndClear(uint32_t bits, tClearSlot clearSlot)
 {
     tAutoSpinLock guard(serviceLock_);
-    if ((enabledSources_ & ~bits) == 0 && ioLineMask_ == 0) {
-        bridgeManager_.writeInterruptControl(tHollinInterruptManager::kMask);
-        interruptWanted_ = false;
-    }
+    if ((enabledSources_ & ~bits) == 0 && ioLineMask_ == 0) writeControl(tHollinInterruptManager::kMask);
     enabledSources_ &= ~bits;
     clearSlot();
 }

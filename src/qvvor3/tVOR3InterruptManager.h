@@ -59,7 +59,7 @@ private:
     void enableSources(uint32_t bits);
     template <typename tClearSlot>
     void disableSourcesAndClear(uint32_t bits, tClearSlot clearSlot);
-    void writeControlUnderServiceLock(uint32_t value);
+    void writeControl(uint32_t value);
     void serveDMACause(uint32_t cause);
     void serveIOLine(uint32_t line);
     static uint32_t ioLineBit(uint32_t line);
